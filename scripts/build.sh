@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing and builds the deliverables of all three builds:
-# build/win32 (Vorkel.wcx, Nalmet.wcx, Dreskin.exe), build/win64 (.wcx64) and build/native (ELF .wcx).
+# The main job: installs what is missing, builds what users run in all three builds (no test
+# programs): build/win32 (Vorkel.wcx, Nalmet.wcx, Dreskin.exe), build/win64 (.wcx64, Dreskin.exe)
+# and build/native (ELF .wcx, Dreskin, oxhost), then shows the demo.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 for kind in native win32 win64; do
   echo "== build $kind"
-  "$root/scripts/configure.sh" "$kind"
+  "$root/scripts/build-one.sh" "$kind"
 done
 echo "Built: build/native, build/win32, build/win64"
 echo "== demo"

@@ -5,8 +5,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 for kind in native-test win32 win64; do
-  echo "== build $kind"
-  "$root/scripts/configure.sh" "$kind"
+  echo "== build $kind with its tests"
+  "$root/scripts/build-one.sh" "$kind" --tests
 done
 export TZ=${TZ:-UTC}
 echo "== tests: native"

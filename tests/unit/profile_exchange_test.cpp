@@ -37,7 +37,7 @@ class ProfileExchange : public testing::Test {
   void SetUp() override {
     if (access(OX_WIN64_PROFILE_PROBE, F_OK) != 0) {
       GTEST_SKIP() << "the 64-bit Windows probe " OX_WIN64_PROFILE_PROBE
-                      " is missing: build it with ./scripts/configure.sh win64 (scripts/test.sh does)";
+                      " is missing: build it with ./scripts/build-one.sh win64 --tests (scripts/test.sh does)";
     }
     if (access(kWine, X_OK) != 0) GTEST_SKIP() << kWine << " is missing: the Windows side cannot run";
   }
