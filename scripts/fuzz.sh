@@ -27,13 +27,17 @@ rm -rf "$build/seeds"
 corpus="$build/corpus/$target" findings="$build/findings/$target" log="$build/logs/$target.log"
 mkdir -p "$corpus" "$findings" "$(dirname "$log")"
 echo "== fuzzing $target for ${seconds}s (log: $log)"
+stamp="$build/logs/$target.start"
+touch "$stamp"
 status=0
 "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
   -artifact_prefix="$findings/" "$@" "$corpus" "$build/seeds/$target" >"$log" 2>&1 || status=$?
-if ((status != 0)); then
+# With -fork=1 -ignore_crashes=1 a run goes on past findings and ends well: count its inputs.
+found=$(find "$findings" -type f -newer "$stamp" | wc -l)
+if ((status != 0 || found != 0)); then
   # The finding: what the harness or a sanitizer said, and the input that shows it.
   grep -v -e '^#[0-9]' -e '^INFO:' "$log" | tail -n 60 >&2
-  echo "FINDING in $target (exit $status); input kept in $findings/" >&2
+  echo "FINDING in $target (exit $status, $found new inputs in $findings/)" >&2
   exit 1
 fi
 grep -E '^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units|stat::average_exec_per_sec)' "$log" || true
