@@ -5,7 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-"$root/scripts/configure.sh" bench >/dev/null
+"$root/scripts/build-one.sh" bench >/dev/null
 bench="$root/build/bench/bench/listing_bench"
 for names in SameNames DistinctNames; do
   previous=""

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the three builds and runs every test:
-# natively under the sanitizers, and the 64-bit Windows build under wine64.
+# natively under the sanitizers, and the 64-bit Windows build under wine64; then every
+# fuzz target for a minute (a finding fails the run).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -15,3 +16,12 @@ echo "== tests: 32-bit Windows (inspected; 32-bit programs cannot run here)"
 ctest --test-dir "$root/build/win32" --output-on-failure -L inspect
 echo "== tests: 64-bit Windows under wine64"
 xvfb-run -a ctest --test-dir "$root/build/win64" --output-on-failure
+echo "== fuzzing: every target for 60 seconds"
+findings=()
+for target in disk_read disk_write tape_read tape_write; do
+  "$root/scripts/fuzz.sh" "$target" 60 || findings+=("$target")
+done
+if ((${#findings[@]})); then
+  echo "fuzzing found faults in: ${findings[*]}" >&2
+  exit 1
+fi

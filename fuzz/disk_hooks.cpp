@@ -1,0 +1,20 @@
+// The disk plugin under the fuzzer: its live settings, and both directory views.
+#include "disk/disk_module.h"
+#include "plugin_under_test.h"
+#include "settings_choice.h"
+
+namespace oxfuzz {
+
+const char* ImageName() { return "image.mbd"; }
+
+void ApplySettings(uint8_t settings) {
+  ox::DiskSettings& live = ox::disk::Module().settings;
+  live.DirStructViewMode = ViewFor(settings);
+  live.Naming = NamingFor(settings);
+}
+
+int ViewCount() { return 2; }
+
+void UseView(int index) { ox::disk::Module().settings.DirStructViewMode = index ? ox::kViewTree : ox::kViewSimple; }
+
+}  // namespace oxfuzz

@@ -1,0 +1,25 @@
+// The plugin a fuzz target is linked with. Its code is linked in (not loaded), so
+// that the coverage of every plugin function guides the fuzzer; the target calls
+// the same exports a host binds by name. Each plugin provides these hooks.
+#pragma once
+#include <cstdint>
+
+#include "plugin.h"
+
+namespace oxfuzz {
+
+// The exports of the linked plugin, as a host holds them after loading it.
+oxhost::Plugin LinkedPlugin();
+
+// The file name an image of this plugin has ("image.mbd" or "image.tap").
+const char* ImageName();
+
+// Replaces the live settings, as "Save && Apply" in the options dialog does.
+void ApplySettings(uint8_t settings);
+
+// A write must leave an image that lists in every one of these views.
+int ViewCount();
+// Switches the live settings to view `index` (0 <= index < ViewCount()).
+void UseView(int index);
+
+}  // namespace oxfuzz

@@ -1,0 +1,165 @@
+// Writes the seed corpora of the fuzz targets: small valid images and subtly broken
+// ones, with settings, names and operations that reach the plugins' main paths.
+// usage: ox_fuzz_seeds FOLDER  (makes FOLDER/<target>/ for every target)
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/bytes.h"
+#include "disk/layout.h"
+#include "fuzz_input.h"
+#include "image_builder.h"
+#include "tape_builder.h"
+
+using namespace oxtest;
+using Bytes = std::vector<uint8_t>;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Settings bytes worth starting from: both views, decimal, gap, short and long prefixes.
+const uint8_t kSettings[] = {0x00, 0x01, 0x02 | 0x04, 0x01 | 0x08, 0x10};
+
+std::vector<Bytes> Tapes() {
+  std::vector<Bytes> tapes;
+  Bytes code = Pattern(300, 2);
+  tapes.push_back({});
+  tapes.push_back(TapeBuilder().File(0, "loader", {0, 10, 5, 0, 0xEF, 0x22, 0x22, 0x0D}, 10, 8).bytes());
+  tapes.push_back(TapeBuilder().File(3, "screen", Pattern(96), 16384, 32768).Data(code).bytes());
+  // A header alone (another header follows it), then a file, then headerless data.
+  tapes.push_back(TapeBuilder().Header(3, "alone", 20).File(3, "next", code, 32768).Data({1, 2, 3}).bytes());
+  tapes.push_back(TapeBuilder().File(1, "numbers", Pattern(20, 3), 0, 0x8000).File(2, "chars", {65, 66}).bytes());
+  // Broken: a bad checksum, a block cut short, a length past the end, a header with no body.
+  tapes.push_back(TapeBuilder().File(3, "badsum", code).BreakSum().bytes());
+  Bytes cut = TapeBuilder().File(3, "cut", code).bytes();
+  cut.resize(cut.size() - 7);
+  tapes.push_back(cut);
+  tapes.push_back(TapeBuilder().File(3, "ok", {9}).Raw({0xFF, 0xFF, 0x00}).bytes());
+  tapes.push_back(TapeBuilder().File(3, "first", {1}).Header(3, "last", 5).bytes());
+  return tapes;
+}
+
+FileSpec File(const std::string& name, uint8_t type, Bytes data, uint16_t param1 = 0) {
+  FileSpec f;
+  f.name = name;
+  f.type = type;
+  f.length = static_cast<uint16_t>(data.size());
+  f.param1 = param1;
+  f.dateTime = 0x4D323456;
+  f.data = std::move(data);
+  return f;
+}
+
+std::vector<Bytes> Disks() {
+  constexpr uint32_t kSectors = 40;  // small images keep every run quick
+  std::vector<Bytes> disks;
+  disks.push_back(ImageBuilder(kSectors).Build());
+  {
+    ImageBuilder b(kSectors);
+    b.AddFile(0, File("loader", 0, Pattern(40), 10));
+    b.AddFile(0, File("screen", 3, Pattern(1500, 4), 16384));
+    disks.push_back(b.Build());
+  }
+  {
+    ImageBuilder b(kSectors);
+    b.AddDirectory(1, 0, "games");
+    b.AddDirectory(2, 1, "old");
+    b.AddDirectory(3, 1, "");  // a folder whose name is all spaces
+    b.AddFile(0, File("readme", 3, Pattern(10)));
+    b.AddFile(1, File("game", 3, Pattern(2100, 5), 24576));
+    b.AddFile(2, File("older", 0, Pattern(30)));
+    disks.push_back(b.Build());
+  }
+  {
+    ImageBuilder b(kSectors);
+    FileSpec same = File("twin", 3, Pattern(5));
+    b.AddFile(0, same);
+    b.AddFile(0, same);
+    disks.push_back(b.Build());
+  }
+  // Broken: a FAT whose checksum is off, a chain that ends early, a directory slot
+  // pointing at a free sector, an image cut short.
+  {
+    ImageBuilder b(kSectors);
+    b.AddFile(0, File("sum", 3, Pattern(20)));
+    Bytes image = b.Build();
+    image[2 * 1024 + 1] ^= 0x55;
+    disks.push_back(image);
+  }
+  {
+    ImageBuilder b(kSectors);
+    b.AddFile(0, File("chain", 3, Pattern(2500, 6)));
+    b.SetFat(12, 0x8400);
+    disks.push_back(b.Build());
+  }
+  {
+    ImageBuilder b(kSectors);
+    b.AddDirectory(1, 0, "lost");
+    uint8_t* word = b.Slot(1) + ox::disk::slot::kWord;
+    ox::WriteU16(word, static_cast<uint16_t>((ox::ReadU16(word) & 0xC000) | 30));
+    disks.push_back(b.Build());
+  }
+  {
+    ImageBuilder b(kSectors);
+    b.AddFile(0, File("short", 3, Pattern(3000, 7)));
+    Bytes image = b.Build();
+    image.resize(image.size() - 1024);
+    disks.push_back(image);
+  }
+  return disks;
+}
+
+// Names a host would pass: Spectrum files named with their headers, plain PC names,
+// names in folders, escaped bytes.
+const char* const kNames[][2] = {
+    {"prog.0  000D 000A 000D 0000 FF 00", "scr.3  1B00 4000 8000 0000 FF 00"},
+    {"notes.txt", "sub/inner.bin"},
+    {"same", "same.3"},
+    {"#E9t#E9.3  0004 8000 8000 0000 FF 00", "con"},
+};
+
+int written = 0;
+
+void Save(const fs::path& dir, const Bytes& bytes) {
+  fs::create_directories(dir);
+  std::string path = (dir / ("seed-" + std::to_string(++written))).string();
+  WriteWholeFile(path, bytes);
+}
+
+void Write(const fs::path& out, const std::string& kind, const std::vector<Bytes>& images) {
+  size_t round = 0;
+  for (const Bytes& image : images) {
+    for (uint8_t settings : kSettings) {
+      oxfuzz::ReadInput read{settings, image};
+      Save(out / (kind + "_read"), read.Encode());
+    }
+    for (size_t n = 0; n < std::size(kNames); ++n, ++round) {
+      oxfuzz::WriteInput write;
+      write.settings = kSettings[round % std::size(kSettings)];
+      // Alternate one and two files, save paths, deleting everything, and the first folder.
+      write.operations = static_cast<uint8_t>((round & 1) | (n == 1 ? 2 : 0) | (round % 3 == 0 ? 4 : 0) |
+                                              (round % 4 == 1 ? 0x10 : 0));
+      write.names[0] = kNames[n][0];
+      write.names[1] = kNames[n][1];
+      write.contents[0] = Pattern(13, static_cast<uint8_t>(n));
+      write.contents[1] = Pattern(n == 0 ? 6912 : 3, static_cast<uint8_t>(n + 1));
+      write.image = image;
+      Save(out / (kind + "_write"), write.Encode());
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    return 2;
+  }
+  fs::path out = argv[1];
+  Write(out, "tape", Tapes());
+  Write(out, "disk", Disks());
+  printf("%d seeds in %s\n", written, argv[1]);
+  return 0;
+}
