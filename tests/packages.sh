@@ -10,7 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 exports=(CloseArchive ConfigurePacker DeleteFiles GetPackerCaps OpenArchive PackFiles ProcessFile ReadHeader
   SetChangeVolProc SetProcessDataProc)
 failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 work=$(mktemp -d)
 installed_here=no
 cleanup() {
