@@ -22,7 +22,9 @@ int Usage() {
           "       oxhost [--plugin PATH] add ARCHIVE SOURCE-FOLDER [--sub-path PATH] [--move] [--save-paths] NAME...\n"
           "       oxhost [--plugin PATH] delete ARCHIVE NAME...\n"
           "       oxhost [--plugin PATH] new ARCHIVE\n"
-          "The plugin defaults to Vorkel for .mbd and Nalmet for .tap, beside this program.\n"
+          "The plugin defaults to Vorkel for .mbd and Nalmet for .tap, beside this program or else\n"
+          "installed. A bare --plugin name is looked for beside this program, in the current folder,\n"
+          "then among the installed plugins.\n"
           "add: NAMEs are relative to SOURCE-FOLDER; a NAME ending with a separator is a folder.\n"
           "delete: NAMEs as listed. new: makes an empty image where no file is yet.\n");
   return 2;
@@ -247,6 +249,7 @@ int main(int argc, char** argv) {
                  (command == "delete" && !rest.empty());
     if (!known) return Usage();
     if (pluginPath.empty()) pluginPath = PluginPathFor(archive);
+    else pluginPath = FindPlugin(pluginPath);
     if (pluginPath.empty()) {
       fprintf(stderr, "oxhost: no plugin for %s (use --plugin)\n", archive.c_str());
       return 2;

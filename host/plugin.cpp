@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/installed_plugins.h"
+#include "platform/file.h"
 #include "platform/module.h"
 
 namespace oxhost {
@@ -37,12 +39,35 @@ void Plugin::SetCallbacks() {
   if (setProcessDataProc) setProcessDataProc(none, ProcessData);
 }
 
-std::string PluginPathFor(const std::string& archive) {
+namespace {
+
+// This program's folder, with its separator.
+std::string ProgramFolder() {
   char self[4096];
   uint32_t n = plat::GetModulePath(nullptr, self, sizeof self);
   std::string dir = n > 0 && n < sizeof self ? std::string(self, n) : std::string();
   size_t cut = dir.find_last_of("/\\");
-  dir = cut == std::string::npos ? "" : dir.substr(0, cut + 1);
+  return cut == std::string::npos ? "" : dir.substr(0, cut + 1);
+}
+
+bool Exists(const std::string& path) { return plat::GetAttributes(path.c_str()) != plat::kInvalidAttributes; }
+
+std::string Installed(const std::string& fileName) {
+  char path[4096];
+  return ox::InstalledPluginPath(fileName.c_str(), path, sizeof path) ? path : "";
+}
+
+}  // namespace
+
+std::string FindPlugin(const std::string& fileName) {
+  if (fileName.find_first_of("/\\") != std::string::npos) return fileName;
+  std::string candidates[] = {ProgramFolder() + fileName, "./" + fileName, Installed(fileName)};
+  for (const std::string& path : candidates)
+    if (!path.empty() && Exists(path)) return path;
+  return fileName;
+}
+
+std::string PluginPathFor(const std::string& archive) {
   std::string ext;
   size_t dot = archive.find_last_of('.');
   if (dot != std::string::npos) ext = archive.substr(dot + 1);
@@ -52,9 +77,12 @@ std::string PluginPathFor(const std::string& archive) {
 #else
   const char* suffix = ".wcx";
 #endif
-  if (ext == "mbd") return dir + "Vorkel" + suffix;
-  if (ext == "tap") return dir + "Nalmet" + suffix;
-  return "";
+  std::string name;
+  if (ext == "mbd") name = std::string("Vorkel") + suffix;
+  else if (ext == "tap") name = std::string("Nalmet") + suffix;
+  else return "";
+  std::string beside = ProgramFolder() + name, installed = Installed(name);
+  return Exists(beside) || installed.empty() || !Exists(installed) ? beside : installed;
 }
 
 std::string ResultText(int code) {

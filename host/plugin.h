@@ -28,8 +28,14 @@ struct Plugin {
   std::string Load(const std::string& path);
 };
 
-// The plugin for an archive: Vorkel for .mbd, Nalmet for .tap, beside this program.
+// The plugin for an archive: Vorkel for .mbd, Nalmet for .tap, beside this program or
+// else in the installed plugin folders.
 std::string PluginPathFor(const std::string& archive);
+
+// A plugin given by bare file name, looked for as a host's library search does (this
+// program's folder, then the current one), then in the installed plugin folders. A path
+// with a folder, or a name found nowhere, comes back unchanged.
+std::string FindPlugin(const std::string& fileName);
 
 // A host result code as a clear message.
 std::string ResultText(int code);

@@ -25,4 +25,5 @@ case "$kind" in
   *) echo "unknown build: $kind" >&2; exit 2 ;;
 esac
 cmake -S "$root" -B "$root/build/$kind" -G Ninja "${args[@]}" >/dev/null
-cmake --build "$root/build/$kind" -j2 "${targets[@]}"
+# The machine is shared: two jobs unless told otherwise.
+cmake --build "$root/build/$kind" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-2}" "${targets[@]}"

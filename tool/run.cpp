@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/host_api.h"
+#include "common/installed_plugins.h"
 #include "common/settings.h"
 #include "platform/file.h"
 #include "platform/profile.h"
@@ -115,6 +116,10 @@ int RunTool(plat::ModuleHandle module, const char* commandLine) {
 
   // Never unloaded: the library goes away with the process.
   void* library = plat::LoadModuleByName(plugin.file);
+  char installed[kPathBufferSize];
+  if (!library && InstalledPluginPath(plugin.file, installed, sizeof installed)) {
+    library = plat::LoadModule(installed);
+  }
   if (!library) {
     ToolMessage(plugin.notFound);
     return kExitNoPlugin;

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/installed_plugins.h"
 #include "dialog_template.h"
 #include "platform/profile.h"
 #include "process.h"
@@ -332,6 +333,11 @@ TEST_F(ToolRun, APluginFailureBecomesTheExitCode) {
 }
 
 TEST_F(ToolRun, AMissingPluginLeavesTheSettingsAlone) {
+  for (const std::string& plugin : {kVorkel, kNalmet}) {
+    char installed[512];
+    if (ox::InstalledPluginPath(plugin.c_str(), installed, sizeof installed) && fs::exists(installed))
+      GTEST_SKIP() << plugin << " is installed on this machine, where the tool finds it";
+  }
   fs::remove(toolDir / kVorkel);
   fs::remove(toolDir / kNalmet);
   WriteText(Config(), "[vorkel]\nDefImageName=game.tap\n");

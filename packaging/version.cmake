@@ -1,0 +1,1 @@
+set(OX_VERSION 1.0.0)
