@@ -5,7 +5,6 @@
 #pragma once
 #include <cstdint>
 
-#include "common/pointer_list.h"
 #include "common/status.h"
 
 namespace ox {
@@ -28,8 +27,9 @@ struct ListingChange {
 // Keys of the same object compare equal; for sorting.
 int CompareListingKeys(const ListingKey& a, const ListingKey& b);
 
-// `before` and `after` hold ListingKey pointers. Fails with a shown message when the
-// listings do not differ by exactly the change.
-Status CheckListingPromise(const PointerList& before, const PointerList& after, const ListingChange& change);
+// Sorts both lists of keys, and fails with a shown message when they do not differ by
+// exactly the change.
+Status CheckListingPromise(ListingKey* before, uint32_t beforeCount, ListingKey* after, uint32_t afterCount,
+                           const ListingChange& change);
 
 }  // namespace ox

@@ -13,14 +13,29 @@ namespace ox::disk {
 
 namespace {
 
-void ReleaseKeys(PointerList* keys) {
-  for (uint32_t i = 0; i < keys->count(); ++i) Release(keys->ptr<ListingKey>(i));
-  keys->Free();
+// Objects stored on the disk; numbers without a directory and named nodes stand for nothing.
+bool IsObject(const TreeNode* node) { return node->hasRecord && (!node->isDirectory || node->directoryRecord); }
+
+uint32_t CountObjects(const TreeNode* node) {
+  uint32_t n = 0;
+  for (uint32_t i = 0; i < node->children.count(); ++i) {
+    const TreeNode* child = node->children.ptr<const TreeNode>(i);
+    n += (IsObject(child) ? 1 : 0) + CountObjects(child);
+  }
+  return n;
 }
 
 }  // namespace
 
-ViewListing::~ViewListing() { ReleaseKeys(&keys_); }
+ViewListing::~ViewListing() { Free(); }
+
+void ViewListing::Free() {
+  Release(keys_);
+  Release(nodes_);
+  keys_ = nullptr;
+  nodes_ = nullptr;
+  count_ = 0;
+}
 
 Status ViewListing::List(uint8_t* bytes, uint32_t size, int32_t view, const NamingMode& naming, bool asShown) {
   HeapBlock<DiskVolume> volume(static_cast<DiskVolume*>(AllocateZeroed(sizeof(DiskVolume))));
@@ -39,64 +54,49 @@ Status ViewListing::List(uint8_t* bytes, uint32_t size, int32_t view, const Nami
     FreeEntryList(&shown);
     OX_TRY(listed);
   }
-  OX_TRY(Collect(tree.root()));
-  nodes_.Free();  // they go with the tree
-  return Success();
+  return Collect(tree.root());  // its nodes go with the tree
 }
 
 Status ViewListing::Collect(const TreeNode* root) {
-  ReleaseKeys(&keys_);
-  nodes_.Free();
-  OX_TRY(keys_.Init(10));
-  OX_TRY(nodes_.Init(10));
-  return CollectBelow(root);
+  Free();
+  const uint32_t count = CountObjects(root);
+  keys_ = static_cast<ListingKey*>(AllocateZeroed(sizeof(ListingKey) * (count + 1)));
+  nodes_ = static_cast<const TreeNode**>(Allocate(sizeof(TreeNode*) * (count + 1)));
+  if (!keys_ || !nodes_) return OutOfMemory();
+  CollectBelow(root);
+  return Success();
 }
 
-Status ViewListing::CollectBelow(const TreeNode* node) {
+void ViewListing::CollectBelow(const TreeNode* node) {
   for (uint32_t i = 0; i < node->children.count(); ++i) {
     const TreeNode* child = node->children.ptr<const TreeNode>(i);
-    const bool file = child->hasRecord && !child->isDirectory;
-    // Numbers without a directory and named nodes stand for nothing stored.
-    if (file || (child->hasRecord && child->directoryRecord)) {
-      auto* key = static_cast<ListingKey*>(AllocateZeroed(sizeof(ListingKey)));
-      if (!key) return OutOfMemory();
-      Status appended = keys_.Append(key);
-      if (appended.failed()) {
-        Release(key);
-        return appended;
-      }
-      OX_TRY(nodes_.Append(child));
-      key->isDirectory = file ? 0 : 1;
-      if (file) {
+    if (IsObject(child)) {
+      ListingKey* key = &keys_[count_];
+      nodes_[count_++] = child;
+      if (!child->isDirectory) {
         key->place = static_cast<uint64_t>(child->entry - child->volume->image);
         key->size = FileDataLength(child);
         memcpy(key->record, child->entry, kRecordSize);
       } else {
+        key->isDirectory = 1;
         key->place = static_cast<uint64_t>(child->directoryNumber);
         memcpy(key->record, child->directoryRecord, kRecordSize);
         // A deletion hands a deleted directory's subdirectories to its parent.
         key->record[dirrec::kParent] = 0;
       }
     }
-    OX_TRY(CollectBelow(child));
+    CollectBelow(child);
   }
-  return Success();
 }
 
 void ViewListing::DropGone(uint32_t* files, uint32_t* directories) {
   *files = *directories = 0;
   uint32_t kept = 0;
-  for (uint32_t i = 0; i < keys_.count(); ++i) {
-    ListingKey* key = keys_.ptr<ListingKey>(i);
-    if (IsGone(nodes_.ptr<const TreeNode>(i))) {
-      ++*(key->isDirectory ? directories : files);
-      Release(key);
-    } else {
-      keys_.set(kept++, reinterpret_cast<uintptr_t>(key));
-    }
+  for (uint32_t i = 0; i < count_; ++i) {
+    if (IsGone(nodes_[i])) ++*(keys_[i].isDirectory ? directories : files);
+    else keys_[kept++] = keys_[i];
   }
-  while (keys_.count() > kept) keys_.pop();
-  nodes_.Free();
+  count_ = kept;
 }
 
 Status CheckWrittenImage(uint8_t* bytes, uint32_t size, const NamingMode& naming, ViewListing (&before)[2],
@@ -104,7 +104,8 @@ Status CheckWrittenImage(uint8_t* bytes, uint32_t size, const NamingMode& naming
   for (int32_t view : {kViewTree, kViewSimple}) {
     ViewListing after;
     OX_TRY(after.List(bytes, size, view, naming, true));
-    OX_TRY(CheckListingPromise(before[ViewIndex(view)].keys(), after.keys(), change[ViewIndex(view)]));
+    ViewListing& old = before[ViewIndex(view)];
+    OX_TRY(CheckListingPromise(old.keys(), old.count(), after.keys(), after.count(), change[ViewIndex(view)]));
   }
   return Success();
 }

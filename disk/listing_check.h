@@ -6,7 +6,6 @@
 
 #include "common/listing_promise.h"
 #include "common/naming.h"
-#include "common/pointer_list.h"
 #include "common/settings.h"
 #include "common/status.h"
 
@@ -30,13 +29,16 @@ class ViewListing {
   // Drops the objects a deletion has taken off the disk, and counts them.
   void DropGone(uint32_t* files, uint32_t* directories);
 
-  const PointerList& keys() const { return keys_; }
+  ListingKey* keys() const { return keys_; }
+  uint32_t count() const { return count_; }
 
  private:
-  Status CollectBelow(const TreeNode* node);
+  void Free();
+  void CollectBelow(const TreeNode* node);
 
-  PointerList keys_;   // of ListingKey
-  PointerList nodes_;  // the node of each key
+  ListingKey* keys_ = nullptr;
+  const TreeNode** nodes_ = nullptr;  // the node of each key
+  uint32_t count_ = 0;
 };
 
 // Index of a view in a pair of listings.
