@@ -28,10 +28,23 @@ int HexValue(char c) {
   return -1;
 }
 
-bool IsDeviceName(const char* s) {
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-  char a = lower(s[0]), b = lower(s[1]), c = lower(s[2]);
-  return (a == 'p' && b == 'r' && c == 'n') || (a == 'c' && b == 'o' && c == 'n');
+char Lower(uint8_t c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); }
+
+// Windows opens a name whose part before the first dot is a device name as that device.
+bool IsDeviceName(const uint8_t* name, uint32_t length) {
+  uint32_t stem = 0;
+  while (stem < length && name[stem] != '.') ++stem;
+  if (stem != 3 && stem != 4) return false;
+  char s[4];
+  for (uint32_t i = 0; i < 3; ++i) s[i] = Lower(name[i]);
+  if (stem == 4) {
+    bool numbered = (s[0] == 'c' && s[1] == 'o' && s[2] == 'm') || (s[0] == 'l' && s[1] == 'p' && s[2] == 't');
+    return numbered && name[3] >= '1' && name[3] <= '9';
+  }
+  static const char kDevices[][4] = {"con", "prn", "aux", "nul"};
+  for (const char* d : kDevices)
+    if (s[0] == d[0] && s[1] == d[1] && s[2] == d[2]) return true;
+  return false;
 }
 
 }  // namespace
@@ -39,25 +52,23 @@ bool IsDeviceName(const char* s) {
 void EscapeName(const uint8_t* field, uint32_t width, bool directoryRules, NameBuffer* out) {
   uint32_t n = width;
   while (n > 0 && field[n - 1] <= 32) --n;
-  uint32_t start = out->length;
+  const uint32_t start = out->length;
+  if (IsDeviceName(field, n)) {
+    for (uint32_t i = 0; i < n; ++i) AppendEscape(field[i], out);
+    return;
+  }
   for (uint32_t i = 0; i < n; ++i) {
     if (NeedsEscape(field[i])) AppendEscape(field[i], out);
     else out->Append(static_cast<char>(field[i]));
   }
   if (!directoryRules) return;
-  // Windows drops trailing dots of a directory name, and prn and con are devices.
+  // Windows drops trailing dots of a directory name.
   uint32_t dots = 0;
   while (out->length > start && out->text[out->length - 1] == '.') {
     out->text[--out->length] = 0;
     ++dots;
   }
   for (uint32_t i = 0; i < dots; ++i) AppendEscape('.', out);
-  if (out->length - start == 3 && IsDeviceName(out->text + start)) {
-    char name[3] = {out->text[start], out->text[start + 1], out->text[start + 2]};
-    out->length = start;
-    out->text[start] = 0;
-    for (char c : name) AppendEscape(static_cast<uint8_t>(c), out);
-  }
 }
 
 void UnescapeName(const char* text, size_t length, uint32_t width, uint8_t* field) {

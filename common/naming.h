@@ -52,7 +52,9 @@ constexpr NameLimitMessages kTapeNameMessages{"022", "ERROR 021"};
 // ---- Header to name ----
 
 // Appends the escaped first `width` bytes of a name field (trailing bytes up to 32
-// dropped). Directory rules also escape trailing dots and the names prn and con.
+// dropped). A name Windows would open as a device (CON, PRN, AUX, NUL, COM1-COM9,
+// LPT1-LPT9 in any case before the first dot) is escaped wholly; directory rules also
+// escape trailing dots.
 void EscapeName(const uint8_t* field, uint32_t width, bool directoryRules, NameBuffer* out);
 
 // Appends what follows the dot: the type, `gap` spaces, then each FieldPrefix and its value

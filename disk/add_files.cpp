@@ -68,11 +68,12 @@ class AddPass {
   Status AddName(const char* subPath, const char* name) {
     current_ = start_;
     index_ = 0;
-    // The directories of the sub-path must exist; empty components (a leading or
-    // trailing backslash) name nothing.
+    // The directories of the sub-path must exist. A leading or trailing backslash names
+    // nothing; an empty component between two backslashes names the directory listed
+    // with an empty name.
     for (const char* p = subPath; p && *p;) {
       size_t length = ComponentLength(p);
-      if (length > 0) {
+      if (length > 0 || (p != subPath && p[0] == '\\')) {
         ++index_;
         OX_TRY(Resolve(current_, p, length, true));
       }

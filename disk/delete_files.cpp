@@ -8,6 +8,7 @@
 #include "disk/directory_tree.h"
 #include "disk/entry_listing.h"
 #include "disk/image_file.h"
+#include "disk/listing_check.h"
 #include "disk/owned_tree.h"
 #include "disk/path_component.h"
 
@@ -64,12 +65,24 @@ Status DeleteFromImage(WritableImage& image, HeapBlock<DiskVolume>& volume, Owne
   if (!volume) return OutOfMemory();
   OX_TRY(OpenVolume(volume.get(), image.bytes(), image.size(), true));
   const int32_t view = settings.DirStructViewMode;
+  const int32_t otherView = view == kViewSimple ? kViewTree : kViewSimple;
+  // What each view holds before: the other view from the bytes as read, this one from
+  // the tree the names are found in, so that the objects deleted can be told.
+  ViewListing before[2];
+  OX_TRY(before[ViewIndex(otherView)].List(image.bytes(), image.size(), otherView, settings.Naming, false));
   OX_TRY(BuildDirectoryTree(view, volume.get(), tree.out()));
+  ViewListing& listed = before[ViewIndex(view)];
+  OX_TRY(listed.Collect(tree.root()));
   TreeNode* start = ListingRoot(tree.root(), view);
   OX_TRY(NumberDuplicates(start->children, settings.Naming, view));
   for (const char* name = deleteList; name && *name; name += strlen(name) + 1)
     OX_TRY(DeleteName(start, name, settings));
   FlushFat(volume.get());
+  ListingChange change[2];
+  change[ViewIndex(otherView)].removing = true;
+  listed.DropGone(&change[ViewIndex(otherView)].files, &change[ViewIndex(otherView)].directories);
+  change[ViewIndex(view)] = ListingChange{true, 0, 0};  // the objects left, and only they
+  OX_TRY(CheckWrittenImage(image.bytes(), image.size(), settings.Naming, before, change));
   return image.WriteAll();
 }
 

@@ -83,7 +83,9 @@ Status CreateFileEntry(TreeNode* target, const char* name, size_t nameLength, co
   if (size > 0) OX_TRY(AllocateChain(target->volume, data, size, &first));
   uint8_t e[kRecordSize];
   BuildEntry(name, nameLength, size, localTime, first, mode, e);
-  return StoreEntry(target->volume, target->directoryNumber, e);
+  OX_TRY(StoreEntry(target->volume, target->directoryNumber, e));
+  ++target->volume->createdFiles;
+  return Success();
 }
 
 }  // namespace ox::disk

@@ -1,5 +1,7 @@
 #include "disk/image_file.h"
 
+#include <cstring>
+
 #include "common/alloc.h"
 #include "disk/layout.h"
 
@@ -8,6 +10,7 @@ namespace ox::disk {
 WritableImage::~WritableImage() {
   Close();
   Release(bytes_);
+  Release(original_);
 }
 
 Status WritableImage::Open(const char* path, plat::Disposition disposition) {
@@ -33,15 +36,33 @@ Status WritableImage::AllocateBuffer(uint32_t size) {
 Status WritableImage::ReadAll() {
   uint32_t done = 0;
   if (!plat::ReadFile(file_, bytes_, size_, &done) || done != size_) return HostCode(kHostERead);
+  // Kept until the final write has succeeded, to be written back if it does not.
+  Release(original_);
+  original_ = static_cast<uint8_t*>(Allocate(size_));
+  if (!original_) return OutOfMemory();
+  memcpy(original_, bytes_, size_);
+  originalSize_ = size_;
   return Success();
 }
 
-Status WritableImage::WriteAll() {
+namespace {
+
+bool WriteFrom0(plat::Handle file, const uint8_t* bytes, uint32_t size) {
   uint32_t done = 0;
-  if (!plat::SeekFile(file_, 0, plat::Origin::kBegin, nullptr) || !plat::WriteFile(file_, bytes_, size_, &done) ||
-      done != size_)
-    return HostCode(kHostEWrite);
-  return Success();
+  return plat::SeekFile(file, 0, plat::Origin::kBegin, nullptr) &&
+         (size == 0 || (plat::WriteFile(file, bytes, size, &done) && done == size));
+}
+
+}  // namespace
+
+Status WritableImage::WriteAll() {
+  if (WriteFrom0(file_, bytes_, size_)) return Success();
+  // A write that failed part way leaves the file half new: the old bytes go back (a
+  // file that was empty is cut back to nothing), and the write error is reported.
+  if (WriteFrom0(file_, original_, originalSize_) && size_ > originalSize_ &&
+      plat::SeekFile(file_, originalSize_, plat::Origin::kBegin, nullptr))
+    plat::TruncateFile(file_);
+  return HostCode(kHostEWrite);
 }
 
 void WritableImage::Close() {

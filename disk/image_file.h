@@ -25,9 +25,10 @@ class WritableImage {
   Status CheckFileSize() const;
   // The buffer the image is built or read into; out of memory when it cannot be had.
   Status AllocateBuffer(uint32_t size);
-  // Reads the whole file into the buffer (18 when it cannot).
+  // Reads the whole file into the buffer (18 when it cannot), and keeps a copy of it.
   Status ReadAll();
   // Writes the whole buffer at offset 0 (19 when it cannot); nothing else changes the file.
+  // When the write fails or writes short, the bytes read before are written back.
   Status WriteAll();
   void Close();
 
@@ -39,6 +40,8 @@ class WritableImage {
   uint64_t fileSize_ = 0;
   uint8_t* bytes_ = nullptr;
   uint32_t size_ = 0;
+  uint8_t* original_ = nullptr;  // what ReadAll read; none for a new image
+  uint32_t originalSize_ = 0;
 };
 
 }  // namespace ox::disk

@@ -6,6 +6,7 @@
 #include "common/host_api.h"
 #include "disk/add_files.h"
 #include "disk/image_file.h"
+#include "disk/listing_check.h"
 #include "disk/new_image.h"
 #include "platform/file.h"
 
@@ -42,12 +43,18 @@ Status PackIntoImage(PackCall& call, const char* packedFile, const char* subPath
   if (!call.volume) return OutOfMemory();
   OX_TRY(OpenVolume(call.volume.get(), call.image.bytes(), call.image.size(), !isNew));
   const DiskSettings& settings = module.settings;
+  // What the image lists before, for the check of what it lists after.
+  ViewListing before[2];
+  for (int32_t view : {kViewSimple, kViewTree})
+    OX_TRY(before[ViewIndex(view)].List(call.image.bytes(), call.image.size(), view, settings.Naming, false));
   if (choice.bootable) OX_TRY(AddBootFiles(call.volume.get(), baseName, baseLength, settings));
   if (!choice.createEmpty) {
     OX_TRY(AddFileList(call.volume.get(), subPath, srcPath, addList, flags, baseName, baseLength, settings));
     call.packedAddList = true;
   }
   FlushFat(call.volume.get());
+  const ListingChange added{false, call.volume.get()->createdFiles, call.volume.get()->createdDirectories};
+  OX_TRY(CheckWrittenImage(call.image.bytes(), call.image.size(), settings.Naming, before, {added, added}));
   return call.image.WriteAll();
 }
 

@@ -57,6 +57,7 @@ Status WriteNewDirectory(DiskVolume* v, int32_t number, int32_t parentNumber, co
   slotBytes[slot::kInUse] = slot::kInUseMark;
   slotBytes[slot::kNameCheck] = check;
   WriteU16(slotBytes + slot::kWord, static_cast<uint16_t>(sector | slot::kWordInUse));
+  ++v->createdDirectories;
   return Success();
 }
 

@@ -17,6 +17,8 @@ struct DiskVolume {
   uint8_t fat[kFatSize];
   uint32_t fat1Sectors[kFatPartCount];
   uint32_t fat2Sectors[kFatPartCount];
+  uint32_t createdFiles;  // by a writing operation
+  uint32_t createdDirectories;
 };
 
 struct ChainReader {

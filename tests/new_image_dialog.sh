@@ -5,12 +5,13 @@
 # usage: new_image_dialog.sh OXHOST PLUGIN
 set -u
 host=$1 plugin=$2
+. "$(dirname "$0")/skip_or_fail.sh"
 if [ -z "${DISPLAY:-}" ] || ! command -v xdotool >/dev/null; then
-  echo "skipped: needs a display and xdotool"
-  exit 77
+  skip_or_fail "needs a display and xdotool"
 fi
 export WINEDEBUG=-all WINEPREFIX=${WINEPREFIX:-$HOME/.wine-oxwen}
 wine=/usr/lib/wine/wine64
+[ -x "$wine" ] || skip_or_fail "$wine is missing"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 winpath() { echo "Z:${1//\//\\}"; }

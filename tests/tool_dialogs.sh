@@ -5,14 +5,15 @@
 # usage: tool_dialogs.sh DRESKIN DISK-PLUGIN TAPE-PLUGIN
 set -u
 tool=$1 disk=$2 tape=$3
+. "$(dirname "$0")/skip_or_fail.sh"
 if [ -z "${DISPLAY:-}" ] || ! command -v xdotool >/dev/null; then
-  echo "skipped: needs a display and xdotool"
-  exit 77
+  skip_or_fail "needs a display and xdotool"
 fi
 export WINEDEBUG=-all WINEPREFIX=${WINEPREFIX:-$HOME/.wine-oxwen}
 # A box nobody answers would hang the run: boxes go to standard error.
 export OXWEN_MESSAGE_BOXES=stderr
 wine=/usr/lib/wine/wine64
+[ -x "$wine" ] || skip_or_fail "$wine is missing"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 winpath() { echo "Z:${1//\//\\}"; }

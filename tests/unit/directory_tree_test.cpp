@@ -10,6 +10,7 @@
 #include "disk/directory_table.h"
 #include "disk/directory_tree.h"
 #include "image_builder.h"
+#include "skip_or_fail.h"
 
 using namespace ox;
 using namespace ox::disk;
@@ -463,7 +464,7 @@ TEST(BuildDirectoryTree, RealImages) {
   const std::string dir = std::string(OX_SAMPLES_DIR) + "/mbd/";
   for (const char* name : {"mb02plus_MB02-Boot-DMA-fix.mbd", "mb02plus_boot-dma-fix_2018-09-18.mbd"}) {
     auto bytes = oxtest::ReadWholeFile(dir + name);
-    if (bytes.empty()) GTEST_SKIP() << "sample images not found in " << dir;
+    if (bytes.empty()) OX_SKIP_OR_FAIL("sample images not found in " << dir);
     DiskVolume volume{};
     ASSERT_TRUE(OpenVolume(&volume, bytes.data(), static_cast<uint32_t>(bytes.size()), true).ok) << name;
     for (int32_t view : {kViewTree, kViewSimple}) {

@@ -13,6 +13,7 @@
 #include "listing.h"
 #include "platform/file.h"
 #include "plugins.h"
+#include "skip_or_fail.h"
 #include "temp_dir.h"
 
 using namespace ox;
@@ -296,7 +297,7 @@ TEST_F(DiskReading, EveryFailedAllocationIsOutOfMemory) {
 
 TEST(DiskReadingSamples, RealImagesListAndTest) {
   std::string samples = oxtest::SamplesDir();
-  if (samples.empty()) GTEST_SKIP() << "the sample images are not at hand";
+  if (samples.empty()) OX_SKIP_OR_FAIL("the sample images are not at hand");
   const oxhost::Plugin& plugin = oxtest::BuiltPlugin("Vorkel");
   for (const char* file : {"mb02plus_MB02-Boot-DMA-fix.mbd", "mb02plus_boot-dma-fix_2018-09-18.mbd"}) {
     std::string path = samples + "/mbd/" + file;

@@ -115,6 +115,9 @@ TEST_F(DiskWriteFaults, EveryAllocationFailureLeavesTheImageAsItWas) {
   }
 }
 
+// Each file operation fails in turn, plainly and then short (a read or write moving one
+// byte less than asked, the final write of the image included): a short transfer is
+// reported as the failure is, and the image is either as it was or wholly written.
 TEST_F(DiskWriteFaults, EveryFileOperationFailureLeavesTheImageAsItWasOrIsReported) {
   const Outcome kNoSourceFolder{1, "Invalid target path\n"}, kSourceStays{1, "Could not delete source files/directories\n"};
   for (Call call : {Call::kAdd, Call::kDelete}) {
@@ -124,28 +127,37 @@ TEST_F(DiskWriteFaults, EveryFileOperationFailureLeavesTheImageAsItWasOrIsReport
     bool sourceStayed = false;
     for (uint64_t n = 1;; ++n) {
       SCOPED_TRACE(n);
-      Reset();
-      uint64_t before = plat::FileOperationCount();
-      plat::ArmFileFault(n);
-      Outcome outcome = Run(call);
-      plat::DisarmFileFault();
-      if (plat::FileOperationCount() - before < n) {
-        EXPECT_EQ(outcome, (Outcome{0, ""}));
-        break;
+      Outcome outcomes[2];
+      bool pastTheEnd = false;
+      for (plat::FileFault fault : {plat::FileFault::kFail, plat::FileFault::kShort}) {
+        SCOPED_TRACE(fault == plat::FileFault::kShort ? "short" : "fail");
+        Reset();
+        uint64_t before = plat::FileOperationCount();
+        plat::ArmFileFault(n, fault);
+        Outcome outcome = Run(call);
+        plat::DisarmFileFault();
+        outcomes[fault == plat::FileFault::kShort] = outcome;
+        if (plat::FileOperationCount() - before < n) {
+          EXPECT_EQ(outcome, (Outcome{0, ""}));
+          pastTheEnd = true;
+          continue;
+        }
+        if (oxtest::ReadWholeFile(image_) == original_) {
+          // Opening, sizing, mapping or reading a file, entering the source folder, positioning or writing.
+          EXPECT_TRUE(outcome == kNoSourceFolder || (outcome.shown.empty() && outcome.code >= 15 && outcome.code <= 19))
+              << outcome.code << " " << outcome.shown;
+          EXPECT_TRUE(SourcesKept());
+          codes.insert(outcome.code);
+        } else {
+          // Only what comes after the write may fail now: closing (not reported) or removing a source.
+          EXPECT_EQ(oxtest::ListNames(image_, kTree), reference);
+          EXPECT_TRUE(outcome == (Outcome{0, ""}) || (call == Call::kAdd && outcome == kSourceStays))
+              << outcome.code << " " << outcome.shown;
+          sourceStayed = sourceStayed || outcome == kSourceStays;
+        }
       }
-      if (oxtest::ReadWholeFile(image_) == original_) {
-        // Opening, sizing, mapping or reading a file, entering the source folder, positioning or writing.
-        EXPECT_TRUE(outcome == kNoSourceFolder || (outcome.shown.empty() && outcome.code >= 15 && outcome.code <= 19))
-            << outcome.code << " " << outcome.shown;
-        EXPECT_TRUE(SourcesKept());
-        codes.insert(outcome.code);
-      } else {
-        // Only what comes after the write may fail now: closing (not reported) or removing a source.
-        EXPECT_EQ(oxtest::ListNames(image_, kTree), reference);
-        EXPECT_TRUE(outcome == (Outcome{0, ""}) || (call == Call::kAdd && outcome == kSourceStays))
-            << outcome.code << " " << outcome.shown;
-        sourceStayed = sourceStayed || outcome == kSourceStays;
-      }
+      if (pastTheEnd) break;
+      EXPECT_EQ(outcomes[1], outcomes[0]);
     }
     std::set<int> expected = {15, 18, 19};
     if (call == Call::kAdd) expected.insert(1);

@@ -100,10 +100,6 @@ TEST(BuildDirName, WorkedExamples) {
   EXPECT_EQ(DirName("my dir...", false), "my dir#2E#2E#2E");
   EXPECT_EQ(DirName("my dir...", true, 5), " 005 my dir#2E#2E#2E");
   EXPECT_EQ(DirName("PRN", false), "#50#52#4E");
-  EXPECT_EQ(DirName("con.", false), "con#2E");
-  // Only prn and con, whatever their case; other device names and longer names stay.
-  EXPECT_EQ(DirName("Con", false), "#43#6F#6E");
-  EXPECT_EQ(DirName("aux", false), "aux");
   EXPECT_EQ(DirName("prnx", false), "prnx");
   EXPECT_EQ(DirName("...", false), "#2E#2E#2E");
   EXPECT_EQ(DirName(std::string("a.b\0", 4), false), "a.b");  // trailing zero bytes drop like spaces
@@ -113,6 +109,41 @@ TEST(BuildDirName, WorkedExamples) {
   EXPECT_STREQ(out.text, "012");
   BuildHeaderlessName(17, &out);
   EXPECT_STREQ(out.text, "headerless17");
+}
+
+// Windows opens these as devices: the part before the first dot decides, in any case,
+// for files and directories alike, and the whole name is escaped.
+TEST(EscapeName, DeviceNamesAreEscapedWholly) {
+  struct Row {
+    const char* field;
+    bool directory;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"prn", false, "#70#72#6E"},
+      {"Con", true, "#43#6F#6E"},
+      {"con.", true, "#63#6F#6E#2E"},
+      {"nul.txt", false, "#6E#75#6C#2E#74#78#74"},
+      {"AUX", true, "#41#55#58"},
+      {"com1", false, "#63#6F#6D#31"},
+      {"LpT9.a", true, "#4C#70#54#39#2E#61"},
+      {"com0", false, "com0"},
+      {"lpt10", false, "lpt10"},
+      {"nulx", false, "nulx"},
+      {"xnul", true, "xnul"},
+      {"a.con", false, "a.con"},
+      {"con x", false, "con x"},
+  };
+  for (const Row& r : rows) {
+    NameBuffer out;
+    std::string field(r.field);
+    field.resize(10, ' ');
+    EscapeName(reinterpret_cast<const uint8_t*>(field.data()), 10, r.directory, &out);
+    EXPECT_STREQ(out.text, r.expected) << r.field;
+  }
+  // A file name that only the type after the dot completes is still a device.
+  EXPECT_EQ(Build(MakeHeader(3, "prn", 1, 2, 3), kTapeHeaderExtras, Mode(false, false)),
+            "#70#72#6E.3  0001 0002 0003 0000 FF 01");
 }
 
 TEST(BuildFileName, NameFieldEdgeCases) {
@@ -127,7 +158,6 @@ TEST(BuildFileName, NameFieldEdgeCases) {
       {"  lead", 3, false, "  lead.3  0001 0002 0003 0000 FF 01"},
       {"a.b.", 3, false, "a.b..3  0001 0002 0003 0000 FF 01"},  // dots of files stay
       {"x#41", 3, false, "x#41.3  0001 0002 0003 0000 FF 01"},  // "#" is not escaped
-      {"prn", 3, false, "prn.3  0001 0002 0003 0000 FF 01"},
       {"t", 15, false, "t.F  0001 0002 0003 0000 FF 01"},
       {"t", 16, false, "t.10  0001 0002 0003 0000 FF 01"},
       {"t", 255, false, "t.FF  0001 0002 0003 0000 FF 01"},

@@ -39,6 +39,13 @@ ZxHeader RandomHeader(std::mt19937& rng) {
   // Short and space-padded names are the common case.
   int used = static_cast<int>(rng() % 11);
   for (int i = used; i < 10; ++i) h.name[i] = ' ';
+  // Device names are escaped wholly, and must come back all the same.
+  if (rng() % 8 == 0) {
+    static const char* const kDevices[] = {"con", "PRN", "Aux.1", "nul.txt", "COM7", "lpt1."};
+    const char* device = kDevices[rng() % 6];
+    memset(h.name, ' ', sizeof h.name);
+    memcpy(h.name, device, strlen(device));
+  }
   h.length = static_cast<uint16_t>(rng());
   h.param1 = static_cast<uint16_t>(rng());
   h.param2 = static_cast<uint16_t>(rng());

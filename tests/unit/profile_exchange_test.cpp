@@ -13,6 +13,7 @@
 
 #include "../probe/exchange_sample.h"
 #include "image_builder.h"
+#include "skip_or_fail.h"
 #include "temp_dir.h"
 
 using oxtest::TempDir;
@@ -36,10 +37,10 @@ class ProfileExchange : public testing::Test {
  protected:
   void SetUp() override {
     if (access(OX_WIN64_PROFILE_PROBE, F_OK) != 0) {
-      GTEST_SKIP() << "the 64-bit Windows probe " OX_WIN64_PROFILE_PROBE
-                      " is missing: build it with ./scripts/build-one.sh win64 --tests (scripts/test.sh does)";
+      OX_SKIP_OR_FAIL("the 64-bit Windows probe " OX_WIN64_PROFILE_PROBE
+                      " is missing: build it with ./scripts/build-one.sh win64 --tests (scripts/test.sh does)");
     }
-    if (access(kWine, X_OK) != 0) GTEST_SKIP() << kWine << " is missing: the Windows side cannot run";
+    if (access(kWine, X_OK) != 0) OX_SKIP_OR_FAIL(kWine << " is missing: the Windows side cannot run");
   }
 
   // Runs the probe; its output goes to files, because wine's helper processes inherit

@@ -10,6 +10,7 @@
 #include "image_builder.h"
 #include "platform/module.h"
 #include "plugin.h"
+#include "skip_or_fail.h"
 #include "tape_builder.h"
 #include "tape_support.h"
 #include "temp_dir.h"
@@ -222,7 +223,7 @@ TEST_F(TapePlugin, HeaderRecordIsWrittenOnlyAsFarAsTheHostOwnsIt) {
 
 TEST_F(TapePlugin, SampleTapesListAndTest) {
   fs::path samples = HostPath(std::string(OX_SAMPLES_DIR) + "/tap");
-  if (!fs::is_directory(samples)) GTEST_SKIP() << "no sample tapes at " << samples.string();
+  if (!fs::is_directory(samples)) OX_SKIP_OR_FAIL("no sample tapes at " << samples.string());
   int count = 0;
   for (const auto& file : fs::directory_iterator(samples)) {
     SCOPED_TRACE(file.path().filename().string());
@@ -244,7 +245,7 @@ TEST_F(TapePlugin, SampleTapesListAndTest) {
 
 TEST_F(TapePlugin, BrokenSampleTapesFailWithTheirDamage) {
   fs::path samples = HostPath(std::string(OX_SAMPLES_DIR) + "/broken");
-  if (!fs::is_directory(samples)) GTEST_SKIP() << "no broken sample tapes at " << samples.string();
+  if (!fs::is_directory(samples)) OX_SKIP_OR_FAIL("no broken sample tapes at " << samples.string());
   struct Case {
     const char* file;
     int result;

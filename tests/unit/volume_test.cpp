@@ -176,16 +176,24 @@ std::vector<uint32_t> Range(uint32_t from, uint32_t to) {
 }  // namespace
 
 TEST(AllocateChain, BestFitInTheHighAreaFirst) {
+  using Runs = std::vector<std::pair<uint32_t, uint32_t>>;
+  const Runs ascending = {{128, 130}, {200, 209}, {20, 29}};
+  // A larger run comes first, so the first run that fits is not the best.
+  const Runs largerFirst = {{128, 137}, {150, 153}, {160, 162}, {20, 22}};
   struct Case {
+    Runs runs;
     uint32_t sectors;
     std::vector<uint32_t> chain;
   } cases[] = {
-      {3, Range(128, 130)},
-      {4, Range(200, 203)},
-      {1, {128}},
+      {ascending, 3, Range(128, 130)},
+      {ascending, 4, Range(200, 203)},
+      {ascending, 1, {128}},
+      {largerFirst, 3, Range(160, 162)},
+      {largerFirst, 4, Range(150, 153)},
+      {largerFirst, 9, Range(128, 136)},
   };
   for (const auto& c : cases) {
-    AllocFixture f({{128, 130}, {200, 209}, {20, 29}});
+    AllocFixture f(c.runs);
     std::vector<uint8_t> data(c.sectors * 1024 - 10, 0x5A);
     int32_t first = 0;
     ASSERT_TRUE(AllocateChain(&f.volume, data.data(), static_cast<uint32_t>(data.size()), &first).ok);
