@@ -183,7 +183,10 @@ bool OpenFile(const char* path, uint32_t access, uint32_t share, Disposition dis
     close(fd);
     return Fail(kErrSharingViolation);
   }
-  if (disposition == Disposition::kCreateAlways && ftruncate(fd, 0) != 0) {
+  // Create-always empties a file that was there. A file just made, or one already
+  // empty, is left alone: cutting a file to nothing makes ext4 flush it at close.
+  if (disposition == Disposition::kCreateAlways && existed && !(fstat(fd, &st) == 0 && st.st_size == 0) &&
+      ftruncate(fd, 0) != 0) {
     int err = errno;
     close(fd);
     return Fail(ErrorFromErrno(err));

@@ -55,6 +55,27 @@ TEST(PlatformFile, ShareModesAsOnWindows) {
   EXPECT_EQ(oxtest::ReadWholeFile(path).size(), 3u);
 }
 
+TEST(PlatformFile, CreateAlwaysLeavesAnEmptyFileAndTellsWhetherOneWasThere) {
+  TempDir dir;
+  const struct {
+    const char* name;
+    std::vector<uint8_t> before;
+    bool existed;
+  } cases[] = {{"new.bin", {}, false}, {"full.bin", {1, 2, 3}, true}, {"empty.bin", {}, true}};
+  for (const auto& c : cases) {
+    std::string path = dir / c.name;
+    if (c.existed) oxtest::WriteWholeFile(path, c.before);
+    Handle f;
+    ASSERT_TRUE(OpenFile(path.c_str(), kAccessWrite, kShareNone, Disposition::kCreateAlways, 0, &f)) << c.name;
+    EXPECT_EQ(LastError(), c.existed ? uint32_t{kErrAlreadyExists} : 0u) << c.name;
+    uint64_t size = 99;
+    EXPECT_TRUE(GetFileSize(f, &size));
+    EXPECT_EQ(size, 0u) << c.name;
+    CloseFile(f);
+    EXPECT_TRUE(oxtest::ReadWholeFile(path).empty()) << c.name;
+  }
+}
+
 TEST(PlatformFile, MissingFileAndFolderErrors) {
   TempDir dir;
   Handle h;
