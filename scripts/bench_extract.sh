@@ -5,7 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/configure.sh" native >/dev/null
-oxhost="$root/build/native/host/oxhost"
+oxhost="$root/build/native/oxhost"
 work=$(mktemp -d "$root/build/extract-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/src"

@@ -134,16 +134,23 @@ bool OpenFile(const char* path, uint32_t access, uint32_t share, Disposition dis
     case Disposition::kOpenAlways: flags |= O_CREAT; break;
   }
   // Like Windows, open-always and create-always tell whether the file was already there.
+  // Making the file comes first: extracting into an empty folder is the common case.
   bool existed = false;
+  bool made = false;  // made by this open: no other open of it can hold a share lock yet
   int fd;
   if (disposition == Disposition::kOpenAlways || disposition == Disposition::kCreateAlways) {
-    do {
+    fd = open(native.c_str(), flags | O_EXCL, 0644);
+    made = fd >= 0;
+    if (fd < 0 && errno == EEXIST) {
       fd = open(native.c_str(), flags & ~O_CREAT, 0644);
       existed = fd >= 0;
-      if (fd < 0 && errno == ENOENT) fd = open(native.c_str(), flags | O_EXCL, 0644);
-    } while (fd < 0 && errno == EEXIST);
+      // The name exists but leads nowhere (a dangling link, or removed meanwhile):
+      // create what it names, as Windows follows the link.
+      if (fd < 0 && errno == ENOENT) fd = open(native.c_str(), flags, 0644);
+    }
   } else {
     fd = open(native.c_str(), flags, 0644);
+    made = disposition == Disposition::kCreateNew && fd >= 0;
   }
   if (fd < 0) {
     if (errno == EEXIST) return Fail(kErrFileExists);
@@ -162,14 +169,15 @@ bool OpenFile(const char* path, uint32_t access, uint32_t share, Disposition dis
     return FailErrno();
   }
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  const bool known = !made && fstat(fd, &st) == 0;
+  if (known && S_ISDIR(st.st_mode)) {
     close(fd);
     return Fail(kErrAccessDenied);
   }
-  bool conflict = ((access & kAccessRead) && HeldByOther(fd, lockbyte::kDeniesRead)) ||
-                  ((access & kAccessWrite) && HeldByOther(fd, lockbyte::kDeniesWrite)) ||
-                  (!(share & kShareRead) && HeldByOther(fd, lockbyte::kHasRead)) ||
-                  (!(share & kShareWrite) && HeldByOther(fd, lockbyte::kHasWrite));
+  bool conflict = !made && (((access & kAccessRead) && HeldByOther(fd, lockbyte::kDeniesRead)) ||
+                            ((access & kAccessWrite) && HeldByOther(fd, lockbyte::kDeniesWrite)) ||
+                            (!(share & kShareRead) && HeldByOther(fd, lockbyte::kHasRead)) ||
+                            (!(share & kShareWrite) && HeldByOther(fd, lockbyte::kHasWrite)));
   if (conflict) {
     close(fd);
     return Fail(kErrSharingViolation);
@@ -185,7 +193,7 @@ bool OpenFile(const char* path, uint32_t access, uint32_t share, Disposition dis
   }
   // Create-always empties a file that was there. A file just made, or one already
   // empty, is left alone: cutting a file to nothing makes ext4 flush it at close.
-  if (disposition == Disposition::kCreateAlways && existed && !(fstat(fd, &st) == 0 && st.st_size == 0) &&
+  if (disposition == Disposition::kCreateAlways && !made && !(known && st.st_size == 0) &&
       ftruncate(fd, 0) != 0) {
     int err = errno;
     close(fd);

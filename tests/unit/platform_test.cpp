@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "common/dos_time.h"
 #include "image_builder.h"
@@ -75,6 +76,20 @@ TEST(PlatformFile, CreateAlwaysLeavesAnEmptyFileAndTellsWhetherOneWasThere) {
     EXPECT_TRUE(oxtest::ReadWholeFile(path).empty()) << c.name;
   }
 }
+
+#ifndef _WIN32
+// A link whose target is missing: creating through it makes the target (it used to spin for ever).
+TEST(PlatformFile, CreateAlwaysThroughALinkToNothingMakesItsTarget) {
+  TempDir dir;
+  std::filesystem::create_symlink(dir / "target.bin", dir / "link.bin");
+  Handle f;
+  ASSERT_TRUE(OpenFile((dir / "link.bin").c_str(), kAccessWrite, kShareNone, Disposition::kCreateAlways, 0, &f));
+  uint32_t written = 0;
+  EXPECT_TRUE(WriteFile(f, "ab", 2, &written));
+  CloseFile(f);
+  EXPECT_EQ(oxtest::ReadWholeFile(dir / "target.bin"), (std::vector<uint8_t>{'a', 'b'}));
+}
+#endif
 
 TEST(PlatformFile, MissingFileAndFolderErrors) {
   TempDir dir;
