@@ -67,13 +67,24 @@ static bool HeldByOther(int fd, off_t byte) {
   return fl.l_type != F_UNLCK;
 }
 
-static bool Hold(int fd, off_t byte) {
-  struct flock fl = {};
-  fl.l_type = F_RDLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = byte;
-  fl.l_len = 1;
-  return fcntl(fd, F_OFD_SETLK, &fl) == 0;
+// Holds the given lock bytes (bit i: kBase + i), one call per run of neighbours.
+static bool Hold(int fd, unsigned bytes) {
+  for (int i = 0; bytes >> i;) {
+    if (!((bytes >> i) & 1)) {
+      ++i;
+      continue;
+    }
+    int end = i;
+    while ((bytes >> end) & 1) ++end;
+    struct flock fl = {};
+    fl.l_type = F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = lockbyte::kBase + i;
+    fl.l_len = end - i;
+    if (fcntl(fd, F_OFD_SETLK, &fl) != 0) return false;
+    i = end;
+  }
+  return true;
 }
 
 // Windows refuses to cut a file while a mapping of it exists; keep count of them.
@@ -182,12 +193,12 @@ bool OpenFile(const char* path, uint32_t access, uint32_t share, Disposition dis
     close(fd);
     return Fail(kErrSharingViolation);
   }
-  bool held = (!(access & kAccessRead) || Hold(fd, lockbyte::kHasRead)) &&
-              (!(access & kAccessWrite) || Hold(fd, lockbyte::kHasWrite)) &&
-              ((share & kShareRead) || Hold(fd, lockbyte::kDeniesRead)) &&
-              ((share & kShareWrite) || Hold(fd, lockbyte::kDeniesWrite)) &&
-              ((share & kShareDelete) || Hold(fd, lockbyte::kDeniesDelete));
-  if (!held) {
+  auto bit = [](bool set, off_t byte) { return set ? 1u << (byte - lockbyte::kBase) : 0u; };
+  const unsigned bytes = bit(access & kAccessRead, lockbyte::kHasRead) | bit(access & kAccessWrite, lockbyte::kHasWrite) |
+                         bit(!(share & kShareRead), lockbyte::kDeniesRead) |
+                         bit(!(share & kShareWrite), lockbyte::kDeniesWrite) |
+                         bit(!(share & kShareDelete), lockbyte::kDeniesDelete);
+  if (!Hold(fd, bytes)) {
     close(fd);
     return Fail(kErrSharingViolation);
   }
