@@ -15,8 +15,8 @@ bool SystemTimeToFileTime(const SystemTime& st, uint64_t* fileTime);
 bool FileTimeToSystemTime(uint64_t fileTime, SystemTime* st);
 // Between a UTC file time and the local wall clock of that same instant, with the
 // offset in force at that date (daylight saving included), not the one of today.
-// A local time that does not exist (skipped when the clocks go forward) counts with
-// the offset before the change; one that occurs twice, as either of its instants.
+// A local time that does not exist (skipped when the clocks go forward) or occurs
+// twice (when they go back) counts as daylight-saving time, as on Windows.
 bool UtcToLocalFileTime(uint64_t utc, uint64_t* local);
 bool LocalToUtcFileTime(uint64_t local, uint64_t* utc);
 // Fails before 1980; odd seconds are truncated.

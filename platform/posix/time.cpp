@@ -130,13 +130,20 @@ bool UtcToLocalFileTime(uint64_t utc, uint64_t* local) {
 bool LocalToUtcFileTime(uint64_t local, uint64_t* utc) {
   if (local >= 0x8000000000000000ULL) return false;
   // Find the instant whose offset, added to it, gives this wall clock. Two steps
-  // settle every time next to a change of offset; when they disagree, the wall
-  // clock was skipped and the offset before the change (the smaller one) counts.
+  // settle every time next to a change of offset. As on Windows, a wall clock that
+  // is skipped or occurs twice counts as daylight-saving time, the larger offset.
   const int64_t wall = UnixSecondsOf(local);
   const int64_t first = OffsetAt(wall);
   const int64_t second = OffsetAt(wall - first);
   int64_t offset = second;
-  if (second != first && OffsetAt(wall - second) != second) offset = first < second ? first : second;
+  if (second != first && OffsetAt(wall - second) != second) {
+    offset = first > second ? first : second;  // skipped
+  } else {
+    // Occurring twice: the other instant lies before this one, under a larger offset
+    // (clocks go back by at most two hours).
+    const int64_t before = OffsetAt(wall - offset - 3 * 3600);
+    if (before > offset && OffsetAt(wall - before) == before) offset = before;
+  }
   return ShiftFileTime(local, -offset, utc);
 }
 

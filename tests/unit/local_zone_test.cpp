@@ -81,6 +81,14 @@ TEST_F(LocalZone, FileTimesTakeTheOffsetOfTheirOwnDate) {
     ASSERT_TRUE(ox::DosDateTimeToUtcFileTime(DosOf(c.local), &utc));
     EXPECT_EQ(utc, FileTimeOf(c.utc)) << Text(c.local) << " as a DOS time";
   }
+  // A wall clock skipped when the clocks go forward, or seen twice when they go back,
+  // counts as summer time.
+  for (const Case& c : {Case{At(2018, 3, 25, 2, 30, 0), At(2018, 3, 25, 0, 30, 0)},
+                        Case{At(2018, 10, 28, 2, 30, 0), At(2018, 10, 28, 0, 30, 0)}}) {
+    uint64_t utc = 0;
+    ASSERT_TRUE(plat::LocalToUtcFileTime(FileTimeOf(c.local), &utc));
+    EXPECT_EQ(utc, FileTimeOf(c.utc)) << Text(c.local) << " local";
+  }
 }
 
 #ifndef _WIN32
@@ -118,15 +126,13 @@ TEST_F(LocalZone, UnixSecondsOfDosTimesAgreeWithTheCCalendar) {
       check(DosOf(At(lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday, lt.tm_hour, lt.tm_min, lt.tm_sec)));
     }
     // Fields no calendar has carry over: month 13 and 0, day 0 and 31 of a short month,
-    // hour 24 and 31, minute 63, second 62; and the wall clocks skipped when the clocks go
-    // forward, which count with the offset before the change.
+    // hour 24 and 31, minute 63, second 62.
     auto fields = [](uint32_t y, uint32_t mo, uint32_t d, uint32_t h, uint32_t mi, uint32_t halfSeconds) {
       return ((y - 1980) << 25) | (mo << 21) | (d << 16) | (h << 11) | (mi << 5) | halfSeconds;
     };
     for (uint32_t dos : {fields(2018, 13, 1, 12, 0, 0), fields(2018, 0, 10, 12, 0, 0), fields(2018, 7, 0, 12, 0, 0),
                          fields(2018, 4, 31, 12, 0, 0), fields(2018, 10, 27, 24, 30, 0), fields(2018, 3, 24, 31, 0, 0),
-                         fields(2018, 6, 1, 12, 63, 0), fields(2018, 6, 1, 12, 0, 31),
-                         fields(2018, 3, 25, 2, 30, 0), fields(2018, 3, 11, 2, 30, 0)})
+                         fields(2018, 6, 1, 12, 63, 0), fields(2018, 6, 1, 12, 0, 31)})
       check(dos);
   }
 }
