@@ -17,7 +17,7 @@ uint32_t CurrentDosDateTime() {
 bool DosDateTimeToUtcFileTime(uint32_t dos, uint64_t* fileTime) {
   uint64_t local;
   return plat::DosDateTimeToFileTime(static_cast<uint16_t>(dos >> 16), static_cast<uint16_t>(dos), &local) &&
-         plat::LocalFileTimeToFileTime(local, fileTime);
+         plat::LocalToUtcFileTime(local, fileTime);
 }
 
 }  // namespace ox

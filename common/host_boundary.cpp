@@ -1,22 +1,30 @@
 #include "common/host_boundary.h"
 
 #include <cstring>
-#include <ctime>
+
+#include "platform/time.h"
 
 namespace ox::host {
 
 int32_t DosDateTimeToUnixSeconds(uint32_t dos) {
   if (dos == 0) return 0;
-  struct tm tm = {};
-  tm.tm_year = static_cast<int>((dos >> 25) + 80);
-  tm.tm_mon = static_cast<int>((dos >> 21) & 15) - 1;
-  tm.tm_mday = static_cast<int>((dos >> 16) & 31);
-  tm.tm_hour = static_cast<int>((dos >> 11) & 31);
-  tm.tm_min = static_cast<int>((dos >> 5) & 63);
-  tm.tm_sec = static_cast<int>((dos & 31) * 2);
-  tm.tm_isdst = -1;
-  time_t t = mktime(&tm);
-  return t == static_cast<time_t>(-1) ? 0 : static_cast<int32_t>(t);
+  constexpr int64_t kTicksPerSecond = 10000000;
+  constexpr int64_t kSecondsFrom1601To1970 = 11644473600LL;
+  // Fields out of range carry over as a C calendar normalises them: month 13 is
+  // January of the next year, day 0 the last day of the month before, hour 24 the next day.
+  int month = static_cast<int>((dos >> 21) & 15) - 1;
+  int year = static_cast<int>(dos >> 25) + 1980 + (month < 0 ? -1 : month / 12);
+  month = (month + 12) % 12;
+  plat::SystemTime first = {};
+  first.year = static_cast<uint16_t>(year);
+  first.month = static_cast<uint16_t>(month + 1);
+  first.day = 1;
+  uint64_t monthStart, utc;
+  if (!plat::SystemTimeToFileTime(first, &monthStart)) return 0;
+  const int64_t into = (static_cast<int64_t>((dos >> 16) & 31) - 1) * 86400 + ((dos >> 11) & 31) * 3600 +
+                       ((dos >> 5) & 63) * 60 + (dos & 31) * 2;
+  if (!plat::LocalToUtcFileTime(monthStart + static_cast<uint64_t>(into * kTicksPerSecond), &utc)) return 0;
+  return static_cast<int32_t>(static_cast<int64_t>(utc) / kTicksPerSecond - kSecondsFrom1601To1970);
 }
 
 void ToHostConventions(HeaderRecord* record) {

@@ -33,7 +33,7 @@ class SourceFile {
     if (!plat::OpenFile(name, plat::kAccessRead, plat::kShareRead, plat::Disposition::kOpenExisting,
                         plat::kHintSequential, &file_) ||
         !plat::GetFileSize(file_, &size_) || !plat::GetFileLastWriteTime(file_, &writeTime) ||
-        !plat::FileTimeToLocalFileTime(writeTime, &localTime_))
+        !plat::UtcToLocalFileTime(writeTime, &localTime_))
       return HostCode(kHostEOpen);
     // A body length has 32 bits, and no image holds a file of 4 GiB.
     if (size_ > 0xFFFFFFFFULL) return NoSpace();

@@ -21,3 +21,4 @@ for names in SameNames DistinctNames; do
     prev_entries=$entries
   done
 done
+"$root/scripts/bench_extract.sh"

@@ -67,13 +67,24 @@ static bool HeldByOther(int fd, off_t byte) {
   return fl.l_type != F_UNLCK;
 }
 
-static bool Hold(int fd, off_t byte) {
-  struct flock fl = {};
-  fl.l_type = F_RDLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = byte;
-  fl.l_len = 1;
-  return fcntl(fd, F_OFD_SETLK, &fl) == 0;
+// Holds the given lock bytes (bit i: kBase + i), one call per run of neighbours.
+static bool Hold(int fd, unsigned bytes) {
+  for (int i = 0; bytes >> i;) {
+    if (!((bytes >> i) & 1)) {
+      ++i;
+      continue;
+    }
+    int end = i;
+    while ((bytes >> end) & 1) ++end;
+    struct flock fl = {};
+    fl.l_type = F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = lockbyte::kBase + i;
+    fl.l_len = end - i;
+    if (fcntl(fd, F_OFD_SETLK, &fl) != 0) return false;
+    i = end;
+  }
+  return true;
 }
 
 // Windows refuses to cut a file while a mapping of it exists; keep count of them.
@@ -134,16 +145,23 @@ bool OpenFile(const char* path, uint32_t access, uint32_t share, Disposition dis
     case Disposition::kOpenAlways: flags |= O_CREAT; break;
   }
   // Like Windows, open-always and create-always tell whether the file was already there.
+  // Making the file comes first: extracting into an empty folder is the common case.
   bool existed = false;
+  bool made = false;  // made by this open: no other open of it can hold a share lock yet
   int fd;
   if (disposition == Disposition::kOpenAlways || disposition == Disposition::kCreateAlways) {
-    do {
+    fd = open(native.c_str(), flags | O_EXCL, 0644);
+    made = fd >= 0;
+    if (fd < 0 && errno == EEXIST) {
       fd = open(native.c_str(), flags & ~O_CREAT, 0644);
       existed = fd >= 0;
-      if (fd < 0 && errno == ENOENT) fd = open(native.c_str(), flags | O_EXCL, 0644);
-    } while (fd < 0 && errno == EEXIST);
+      // The name exists but leads nowhere (a dangling link, or removed meanwhile):
+      // create what it names, as Windows follows the link.
+      if (fd < 0 && errno == ENOENT) fd = open(native.c_str(), flags, 0644);
+    }
   } else {
     fd = open(native.c_str(), flags, 0644);
+    made = disposition == Disposition::kCreateNew && fd >= 0;
   }
   if (fd < 0) {
     if (errno == EEXIST) return Fail(kErrFileExists);
@@ -162,28 +180,32 @@ bool OpenFile(const char* path, uint32_t access, uint32_t share, Disposition dis
     return FailErrno();
   }
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  const bool known = !made && fstat(fd, &st) == 0;
+  if (known && S_ISDIR(st.st_mode)) {
     close(fd);
     return Fail(kErrAccessDenied);
   }
-  bool conflict = ((access & kAccessRead) && HeldByOther(fd, lockbyte::kDeniesRead)) ||
-                  ((access & kAccessWrite) && HeldByOther(fd, lockbyte::kDeniesWrite)) ||
-                  (!(share & kShareRead) && HeldByOther(fd, lockbyte::kHasRead)) ||
-                  (!(share & kShareWrite) && HeldByOther(fd, lockbyte::kHasWrite));
+  bool conflict = !made && (((access & kAccessRead) && HeldByOther(fd, lockbyte::kDeniesRead)) ||
+                            ((access & kAccessWrite) && HeldByOther(fd, lockbyte::kDeniesWrite)) ||
+                            (!(share & kShareRead) && HeldByOther(fd, lockbyte::kHasRead)) ||
+                            (!(share & kShareWrite) && HeldByOther(fd, lockbyte::kHasWrite)));
   if (conflict) {
     close(fd);
     return Fail(kErrSharingViolation);
   }
-  bool held = (!(access & kAccessRead) || Hold(fd, lockbyte::kHasRead)) &&
-              (!(access & kAccessWrite) || Hold(fd, lockbyte::kHasWrite)) &&
-              ((share & kShareRead) || Hold(fd, lockbyte::kDeniesRead)) &&
-              ((share & kShareWrite) || Hold(fd, lockbyte::kDeniesWrite)) &&
-              ((share & kShareDelete) || Hold(fd, lockbyte::kDeniesDelete));
-  if (!held) {
+  auto bit = [](bool set, off_t byte) { return set ? 1u << (byte - lockbyte::kBase) : 0u; };
+  const unsigned bytes = bit(access & kAccessRead, lockbyte::kHasRead) | bit(access & kAccessWrite, lockbyte::kHasWrite) |
+                         bit(!(share & kShareRead), lockbyte::kDeniesRead) |
+                         bit(!(share & kShareWrite), lockbyte::kDeniesWrite) |
+                         bit(!(share & kShareDelete), lockbyte::kDeniesDelete);
+  if (!Hold(fd, bytes)) {
     close(fd);
     return Fail(kErrSharingViolation);
   }
-  if (disposition == Disposition::kCreateAlways && ftruncate(fd, 0) != 0) {
+  // Create-always empties a file that was there. A file just made, or one already
+  // empty, is left alone: cutting a file to nothing makes ext4 flush it at close.
+  if (disposition == Disposition::kCreateAlways && !made && !(known && st.st_size == 0) &&
+      ftruncate(fd, 0) != 0) {
     int err = errno;
     close(fd);
     return Fail(ErrorFromErrno(err));

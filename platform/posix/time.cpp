@@ -54,13 +54,28 @@ void FromTimespec(const timespec& ts, bool local, SystemTime* out) {
   out->milliseconds = static_cast<uint16_t>(ts.tv_nsec / 1000000);
 }
 
-// Windows converts between UTC and local file times with the bias in force now,
-// not the one of the date converted.
-int64_t CurrentBiasSeconds() {
-  time_t now = time(nullptr);
+// The zone's offset from UTC at an instant. localtime_r reads the zone once per
+// process and makes no system call after that (mktime re-checks the zone file on
+// every call when TZ is unset, one stat per converted time).
+int64_t OffsetAt(int64_t unixSeconds) {
+  time_t t = static_cast<time_t>(unixSeconds);
   struct tm tm;
-  localtime_r(&now, &tm);
-  return tm.tm_gmtoff;
+  return localtime_r(&t, &tm) ? tm.tm_gmtoff : 0;
+}
+
+int64_t FloorDiv(int64_t a, int64_t b) { return a / b - (a % b < 0); }
+
+int64_t UnixSecondsOf(uint64_t fileTime) {
+  return FloorDiv(static_cast<int64_t>(fileTime), static_cast<int64_t>(kTicksPerSecond)) - kSecondsFrom1601To1970;
+}
+
+bool ShiftFileTime(uint64_t fileTime, int64_t seconds, uint64_t* out) {
+  int64_t shifted;
+  if (__builtin_mul_overflow(seconds, static_cast<int64_t>(kTicksPerSecond), &shifted) ||
+      __builtin_add_overflow(static_cast<int64_t>(fileTime), shifted, &shifted) || shifted < 0)
+    return false;
+  *out = static_cast<uint64_t>(shifted);
+  return true;
 }
 
 }  // namespace
@@ -107,14 +122,29 @@ bool FileTimeToSystemTime(uint64_t fileTime, SystemTime* st) {
   return true;
 }
 
-bool FileTimeToLocalFileTime(uint64_t fileTime, uint64_t* local) {
-  *local = fileTime + static_cast<uint64_t>(CurrentBiasSeconds() * static_cast<int64_t>(kTicksPerSecond));
-  return true;
+bool UtcToLocalFileTime(uint64_t utc, uint64_t* local) {
+  if (utc >= 0x8000000000000000ULL) return false;
+  return ShiftFileTime(utc, OffsetAt(UnixSecondsOf(utc)), local);
 }
 
-bool LocalFileTimeToFileTime(uint64_t local, uint64_t* fileTime) {
-  *fileTime = local - static_cast<uint64_t>(CurrentBiasSeconds() * static_cast<int64_t>(kTicksPerSecond));
-  return true;
+bool LocalToUtcFileTime(uint64_t local, uint64_t* utc) {
+  if (local >= 0x8000000000000000ULL) return false;
+  // Find the instant whose offset, added to it, gives this wall clock. Two steps
+  // settle every time next to a change of offset. As on Windows, a wall clock that
+  // is skipped or occurs twice counts as daylight-saving time, the larger offset.
+  const int64_t wall = UnixSecondsOf(local);
+  const int64_t first = OffsetAt(wall);
+  const int64_t second = OffsetAt(wall - first);
+  int64_t offset = second;
+  if (second != first && OffsetAt(wall - second) != second) {
+    offset = first > second ? first : second;  // skipped
+  } else {
+    // Occurring twice: the other instant lies before this one, under a larger offset
+    // (clocks go back by at most two hours).
+    const int64_t before = OffsetAt(wall - offset - 3 * 3600);
+    if (before > offset && OffsetAt(wall - before) == before) offset = before;
+  }
+  return ShiftFileTime(local, -offset, utc);
 }
 
 bool FileTimeToDosDateTime(uint64_t fileTime, uint16_t* date, uint16_t* time) {

@@ -64,17 +64,26 @@ bool FileTimeToSystemTime(uint64_t fileTime, SystemTime* st) {
   return true;
 }
 
-bool FileTimeToLocalFileTime(uint64_t fileTime, uint64_t* local) {
-  FILETIME in = Split(fileTime), out;
-  if (!::FileTimeToLocalFileTime(&in, &out)) return false;
-  *local = Join(out);
+// The zone's rules for the date converted, not today's bias (which the local-file-time
+// calls use, moving every time of the other daylight-saving season by an hour).
+// SYSTEMTIME holds milliseconds; the ticks below them are carried across.
+bool UtcToLocalFileTime(uint64_t utc, uint64_t* local) {
+  FILETIME in = Split(utc), out;
+  SYSTEMTIME u, l;
+  if (!::FileTimeToSystemTime(&in, &u) || !::SystemTimeToTzSpecificLocalTime(nullptr, &u, &l) ||
+      !::SystemTimeToFileTime(&l, &out))
+    return false;
+  *local = Join(out) + utc % 10000;
   return true;
 }
 
-bool LocalFileTimeToFileTime(uint64_t local, uint64_t* fileTime) {
+bool LocalToUtcFileTime(uint64_t local, uint64_t* utc) {
   FILETIME in = Split(local), out;
-  if (!::LocalFileTimeToFileTime(&in, &out)) return false;
-  *fileTime = Join(out);
+  SYSTEMTIME l, u;
+  if (!::FileTimeToSystemTime(&in, &l) || !::TzSpecificLocalTimeToSystemTime(nullptr, &l, &u) ||
+      !::SystemTimeToFileTime(&u, &out))
+    return false;
+  *utc = Join(out) + local % 10000;
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "common/dos_time.h"
 #include "image_builder.h"
@@ -54,6 +55,41 @@ TEST(PlatformFile, ShareModesAsOnWindows) {
   CloseFile(a);
   EXPECT_EQ(oxtest::ReadWholeFile(path).size(), 3u);
 }
+
+TEST(PlatformFile, CreateAlwaysLeavesAnEmptyFileAndTellsWhetherOneWasThere) {
+  TempDir dir;
+  const struct {
+    const char* name;
+    std::vector<uint8_t> before;
+    bool existed;
+  } cases[] = {{"new.bin", {}, false}, {"full.bin", {1, 2, 3}, true}, {"empty.bin", {}, true}};
+  for (const auto& c : cases) {
+    std::string path = dir / c.name;
+    if (c.existed) oxtest::WriteWholeFile(path, c.before);
+    Handle f;
+    ASSERT_TRUE(OpenFile(path.c_str(), kAccessWrite, kShareNone, Disposition::kCreateAlways, 0, &f)) << c.name;
+    EXPECT_EQ(LastError(), c.existed ? uint32_t{kErrAlreadyExists} : 0u) << c.name;
+    uint64_t size = 99;
+    EXPECT_TRUE(GetFileSize(f, &size));
+    EXPECT_EQ(size, 0u) << c.name;
+    CloseFile(f);
+    EXPECT_TRUE(oxtest::ReadWholeFile(path).empty()) << c.name;
+  }
+}
+
+#ifndef _WIN32
+// A link whose target is missing: creating through it makes the target (it used to spin for ever).
+TEST(PlatformFile, CreateAlwaysThroughALinkToNothingMakesItsTarget) {
+  TempDir dir;
+  std::filesystem::create_symlink(dir / "target.bin", dir / "link.bin");
+  Handle f;
+  ASSERT_TRUE(OpenFile((dir / "link.bin").c_str(), kAccessWrite, kShareNone, Disposition::kCreateAlways, 0, &f));
+  uint32_t written = 0;
+  EXPECT_TRUE(WriteFile(f, "ab", 2, &written));
+  CloseFile(f);
+  EXPECT_EQ(oxtest::ReadWholeFile(dir / "target.bin"), (std::vector<uint8_t>{'a', 'b'}));
+}
+#endif
 
 TEST(PlatformFile, MissingFileAndFolderErrors) {
   TempDir dir;
