@@ -5,7 +5,7 @@
 # Works in the build folder, on the file system the project lives on, not in a tmpfs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/configure.sh" native >/dev/null
+"$root/scripts/build-one.sh" native >/dev/null
 oxhost="$root/build/native/oxhost"
 work=$(mktemp -d "$root/build/extract-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
