@@ -1,16 +1,17 @@
 #include "common/name_counter.h"
 
 #include <cstring>
+#include <utility>
 
 #include "common/alloc.h"
 
 namespace ox {
 
+// 16 bytes: the table of a million names stays small beside the names themselves.
 struct NameCounter::Slot {
-  uint64_t hash;
-  const char* name;  // kept in the chunks; null for a free slot
-  uint32_t count;
-  uint8_t kind;
+  const char* name;    // kept in the chunks; null for a free slot
+  uint32_t hash;
+  uint32_t countKind;  // the count so far, shifted left once, with the kind in bit 0
 };
 
 // Names are kept in large blocks rather than one allocation each.
@@ -22,13 +23,15 @@ struct NameCounter::Chunk {
 };
 
 namespace {
-uint64_t Hash(uint8_t kind, const char* name, uint32_t length) {
+constexpr uint32_t kChunkBytes = 65536;
+
+uint32_t Hash(uint8_t kind, const char* name, uint32_t length) {
   uint64_t h = 1469598103934665603ULL ^ kind;  // FNV-1a
   for (uint32_t i = 0; i < length; ++i) {
     h ^= static_cast<unsigned char>(name[i]);
     h *= 1099511628211ULL;
   }
-  return h;
+  return static_cast<uint32_t>(h ^ (h >> 32));
 }
 }  // namespace
 
@@ -43,12 +46,31 @@ Status NameCounter::Init(uint32_t expected) {
   slots_ = static_cast<Slot*>(AllocateZeroed(sizeof(Slot) * capacity));
   if (!slots_) return OutOfMemory();
   mask_ = capacity - 1;
+  used_ = 0;
+  return Success();
+}
+
+Status NameCounter::Grow() {
+  const uint32_t capacity = mask_ + 1;
+  if (capacity >= (1u << 31)) return OutOfMemory();
+  auto* grown = static_cast<Slot*>(AllocateZeroed(sizeof(Slot) * capacity * 2));
+  if (!grown) return OutOfMemory();
+  const uint32_t mask = capacity * 2 - 1;
+  for (uint32_t i = 0; i < capacity; ++i) {
+    if (!slots_[i].name) continue;
+    uint32_t j = slots_[i].hash & mask;
+    while (grown[j].name) j = (j + 1) & mask;
+    grown[j] = slots_[i];
+  }
+  Release(slots_);
+  slots_ = grown;
+  mask_ = mask;
   return Success();
 }
 
 char* NameCounter::Keep(const char* name, uint32_t length) {
   if (!chunks_ || chunks_->size - chunks_->used < length + 1) {
-    uint32_t size = length + 1 > 65536 ? length + 1 : 65536;
+    uint32_t size = length + 1 > kChunkBytes ? length + 1 : kChunkBytes;
     auto* chunk = static_cast<Chunk*>(Allocate(sizeof(Chunk) + size));
     if (!chunk) return nullptr;
     chunk->next = chunks_;
@@ -57,25 +79,39 @@ char* NameCounter::Keep(const char* name, uint32_t length) {
     chunks_ = chunk;
   }
   char* kept = chunks_->bytes() + chunks_->used;
-  memcpy(kept, name, length + 1);
+  memcpy(kept, name, length);
+  kept[length] = 0;
   chunks_->used += length + 1;
   return kept;
 }
 
-Status NameCounter::Count(uint8_t kind, const char* name, uint32_t* earlier) {
-  uint32_t length = static_cast<uint32_t>(strlen(name));
-  uint64_t h = Hash(kind, name, length);
-  for (uint32_t i = static_cast<uint32_t>(h) & mask_;; i = (i + 1) & mask_) {
+Status NameCounter::Count(uint8_t kind, const char* name, uint32_t* earlier, const char** kept) {
+  return Count(kind, name, static_cast<uint32_t>(strlen(name)), earlier, kept);
+}
+
+Status NameCounter::Count(uint8_t kind, const char* name, uint32_t length, uint32_t* earlier, const char** kept) {
+  const uint32_t h = Hash(kind, name, length);
+  const uint32_t k = kind & 1u;
+  for (uint32_t i = h & mask_;; i = (i + 1) & mask_) {
     Slot& s = slots_[i];
     if (!s.name) {
-      const char* kept = Keep(name, length);
-      if (!kept) return OutOfMemory();
-      s = Slot{h, kept, 1, kind};
+      // At most half full, so a probe ends soon; grow before the new name is placed.
+      if (2 * static_cast<uint64_t>(used_ + 1) > mask_ + 1) {
+        OX_TRY(Grow());
+        return Count(kind, name, length, earlier, kept);
+      }
+      const char* copy = Keep(name, length);
+      if (!copy) return OutOfMemory();
+      s = Slot{copy, h, 2u | k};
+      ++used_;
       *earlier = 0;
+      if (kept) *kept = copy;
       return Success();
     }
-    if (s.hash == h && s.kind == kind && strcmp(s.name, name) == 0) {
-      *earlier = s.count++;
+    if (s.hash == h && (s.countKind & 1u) == k && strncmp(s.name, name, length) == 0 && s.name[length] == 0) {
+      *earlier = s.countKind >> 1;
+      s.countKind += 2;
+      if (kept) *kept = s.name;
       return Success();
     }
   }

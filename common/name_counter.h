@@ -1,6 +1,7 @@
 // Counts, for each name in turn, how many equal names of the same kind came before
 // it: the duplicate index of a listed entry. Linear in the number of names, so a
-// directory or tape of tens of thousands of entries lists quickly.
+// directory or tape of a million entries lists quickly. The counter keeps one copy of
+// each distinct name, which the listing may point at for as long as the counter lives.
 #pragma once
 #include <cstdint>
 
@@ -15,18 +16,22 @@ class NameCounter {
   NameCounter& operator=(const NameCounter&) = delete;
   ~NameCounter();
 
-  // Sizes the table for `expected` names.
+  // Sizes the table for `expected` names; it grows as more come.
   Status Init(uint32_t expected);
-  // *earlier = the number of equal (kind, name) pairs counted so far; then counts this one.
-  Status Count(uint8_t kind, const char* name, uint32_t* earlier);
+  // *earlier = the number of equal (kind, name) pairs counted so far; then counts this
+  // one. Kind is 0 or 1. With `kept`, *kept points at the counter's copy of the name.
+  Status Count(uint8_t kind, const char* name, uint32_t* earlier, const char** kept = nullptr);
+  Status Count(uint8_t kind, const char* name, uint32_t length, uint32_t* earlier, const char** kept);
 
  private:
   struct Slot;
   struct Chunk;
   char* Keep(const char* name, uint32_t length);
+  Status Grow();
 
   Slot* slots_ = nullptr;
   uint32_t mask_ = 0;
+  uint32_t used_ = 0;
   Chunk* chunks_ = nullptr;
 };
 
