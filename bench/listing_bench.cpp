@@ -51,7 +51,7 @@ void OpenAndList(benchmark::State& state, bool sameName) {
     ox::host::OpenArchiveRecord record = {};
     record.archiveName = path.data();
     ox::disk::DiskImage* image = ox::disk::OpenArchive(&record, settings);
-    if (!image || image->entries.count() != count) state.SkipWithError("open failed");
+    if (!image || image->listing.entries.count() != count) state.SkipWithError("open failed");
     ox::host::HeaderRecord h;
     while (image && ox::disk::ReadHeader(image, &h) == 0) ox::disk::ProcessFile(image, 0, nullptr, nullptr);
     if (image) ox::disk::CloseArchive(image);

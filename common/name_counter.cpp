@@ -1,7 +1,6 @@
 #include "common/name_counter.h"
 
 #include <cstring>
-#include <utility>
 
 #include "common/alloc.h"
 
@@ -9,22 +8,12 @@ namespace ox {
 
 // 16 bytes: the table of a million names stays small beside the names themselves.
 struct NameCounter::Slot {
-  const char* name;    // kept in the chunks; null for a free slot
+  const char* name;    // kept in the arena; null for a free slot
   uint32_t hash;
   uint32_t countKind;  // the count so far, shifted left once, with the kind in bit 0
 };
 
-// Names are kept in large blocks rather than one allocation each.
-struct NameCounter::Chunk {
-  Chunk* next;
-  uint32_t used;
-  uint32_t size;
-  char* bytes() { return reinterpret_cast<char*>(this + 1); }
-};
-
 namespace {
-constexpr uint32_t kChunkBytes = 65536;
-
 uint32_t Hash(uint8_t kind, const char* name, uint32_t length) {
   uint64_t h = 1469598103934665603ULL ^ kind;  // FNV-1a
   for (uint32_t i = 0; i < length; ++i) {
@@ -35,10 +24,7 @@ uint32_t Hash(uint8_t kind, const char* name, uint32_t length) {
 }
 }  // namespace
 
-NameCounter::~NameCounter() {
-  Release(slots_);
-  while (chunks_) Release(std::exchange(chunks_, chunks_->next));
-}
+NameCounter::~NameCounter() { Release(slots_); }
 
 Status NameCounter::Init(uint32_t expected) {
   uint32_t capacity = 16;
@@ -68,23 +54,6 @@ Status NameCounter::Grow() {
   return Success();
 }
 
-char* NameCounter::Keep(const char* name, uint32_t length) {
-  if (!chunks_ || chunks_->size - chunks_->used < length + 1) {
-    uint32_t size = length + 1 > kChunkBytes ? length + 1 : kChunkBytes;
-    auto* chunk = static_cast<Chunk*>(Allocate(sizeof(Chunk) + size));
-    if (!chunk) return nullptr;
-    chunk->next = chunks_;
-    chunk->used = 0;
-    chunk->size = size;
-    chunks_ = chunk;
-  }
-  char* kept = chunks_->bytes() + chunks_->used;
-  memcpy(kept, name, length);
-  kept[length] = 0;
-  chunks_->used += length + 1;
-  return kept;
-}
-
 Status NameCounter::Count(uint8_t kind, const char* name, uint32_t* earlier, const char** kept) {
   return Count(kind, name, static_cast<uint32_t>(strlen(name)), earlier, kept);
 }
@@ -100,7 +69,7 @@ Status NameCounter::Count(uint8_t kind, const char* name, uint32_t length, uint3
         OX_TRY(Grow());
         return Count(kind, name, length, earlier, kept);
       }
-      const char* copy = Keep(name, length);
+      const char* copy = names_.Keep(name, length);
       if (!copy) return OutOfMemory();
       s = Slot{copy, h, 2u | k};
       ++used_;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "common/status.h"
+#include "common/text_arena.h"
 
 namespace ox {
 
@@ -25,14 +26,12 @@ class NameCounter {
 
  private:
   struct Slot;
-  struct Chunk;
-  char* Keep(const char* name, uint32_t length);
   Status Grow();
 
   Slot* slots_ = nullptr;
   uint32_t mask_ = 0;
   uint32_t used_ = 0;
-  Chunk* chunks_ = nullptr;
+  TextArena names_;
 };
 
 }  // namespace ox

@@ -89,9 +89,9 @@ std::vector<std::string> ListNames(const std::string& image, int view) {
   ox::disk::DiskImage* opened = ox::disk::OpenArchive(&record, settings);
   EXPECT_EQ(record.openResult, 0) << image;
   if (!opened) return names;
-  for (uint32_t i = 0; i < opened->entries.count(); ++i) {
-    const auto* listed = opened->entries.ptr<ox::disk::ListedEntry>(i);
-    names.push_back(std::string(listed->path()) + (listed->attributes & 0x10 ? "\\" : ""));
+  for (uint32_t i = 0; i < opened->listing.entries.count(); ++i) {
+    const auto& listed = opened->listing.entries[i];
+    names.push_back(std::string(listed.path) + (listed.attributes & 0x10 ? "\\" : ""));
   }
   ox::disk::CloseArchive(opened);
   return names;
