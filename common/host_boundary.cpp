@@ -19,6 +19,14 @@ int32_t DosDateTimeToUnixSeconds(uint32_t dos) {
   return t == static_cast<time_t>(-1) ? 0 : static_cast<int32_t>(t);
 }
 
+int32_t ToHostFileTime(uint32_t dosDateTime) {
+#ifdef _WIN32
+  return static_cast<int32_t>(dosDateTime);
+#else
+  return DosDateTimeToUnixSeconds(dosDateTime);
+#endif
+}
+
 void ToHostConventions(HeaderRecord* record) {
 #ifdef _WIN32
   (void)record;
@@ -26,7 +34,7 @@ void ToHostConventions(HeaderRecord* record) {
   for (char* p = record->fileName; *p; ++p)
     if (*p == '\\') *p = '/';
   record->fileAttributes = (record->fileAttributes & kAttrDirectory) ? 040755 : 0100644;
-  record->fileTime = DosDateTimeToUnixSeconds(static_cast<uint32_t>(record->fileTime));
+  record->fileTime = ToHostFileTime(static_cast<uint32_t>(record->fileTime));
 #endif
 }
 

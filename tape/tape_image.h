@@ -24,6 +24,8 @@ struct TapeImage {
   TapeListing listing;
   char archiveName[host::kNameField] = {};  // as the host passed it
   host::HeaderRecord record;                // the current entry's, made by CurrentTapeRecord
+  int32_t hostTime = 0;                     // the listing's time as the host reads it, once known
+  bool hostTimeKnown = false;
 
   uint32_t count() const { return listing.entries.count(); }
   const TapeEntry& entry(uint32_t i) const { return listing.entries[i]; }

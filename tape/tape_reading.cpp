@@ -1,6 +1,7 @@
 #include "tape/tape_reading.h"
 
 #include "common/dos_time.h"
+#include "common/host_boundary.h"
 #include "common/listed_record.h"
 #include "common/status.h"
 #include "platform/file.h"
@@ -42,7 +43,7 @@ int32_t Extract(const TapeImage* image, const TapeEntry& entry, const char* dest
 
 }  // namespace
 
-const host::HeaderRecord* CurrentTapeRecord(TapeImage* image) {
+host::HeaderRecord* CurrentTapeRecord(TapeImage* image) {
   if (image->next >= image->count()) return nullptr;
   const TapeEntry& entry = image->entry(image->next);
   NameBuffer name;
@@ -51,6 +52,20 @@ const host::HeaderRecord* CurrentTapeRecord(TapeImage* image) {
   FillListedRecord(image->archiveName, name.text, TapeDataLength(image->view, entry),
                    hasData ? image->listing.fileTime : 0, 0, &image->record);
   return &image->record;
+}
+
+const host::HeaderRecord* HostTapeRecord(TapeImage* image) {
+  host::HeaderRecord* record = CurrentTapeRecord(image);
+  if (!record) return nullptr;
+  const bool dated = record->fileTime != 0;
+  record->fileTime = 0;  // 0 stays 0: the conversion below leaves the time alone
+  host::ToHostConventions(record);
+  if (dated && !image->hostTimeKnown) {
+    image->hostTime = host::ToHostFileTime(image->listing.fileTime);
+    image->hostTimeKnown = true;
+  }
+  record->fileTime = dated ? image->hostTime : 0;
+  return record;
 }
 
 int32_t ProcessTapeEntry(TapeImage* image, int32_t operation, const char* destPath, const char* destName) {
