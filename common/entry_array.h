@@ -40,15 +40,14 @@ class EntryArray {
 
  private:
   Status Grow() {
-    // Half again each time: the copy's peak stays near the final size.
-    uint64_t wanted = capacity_ < 64 ? 64 : capacity_ + capacity_ / 2;
+    uint64_t wanted = capacity_ < 64 ? 64 : 2ULL * capacity_;
     if (wanted > 0xFFFFFFFFu / sizeof(T)) wanted = 0xFFFFFFFFu / sizeof(T);
     if (wanted <= capacity_) return OutOfMemory();
-    auto* grown = static_cast<T*>(Allocate(static_cast<size_t>(wanted) * sizeof(T)));
+    // Resized in place where it can be: no copy and no fresh pages for what is there.
+    void* grown = items_ ? Reallocate(items_, static_cast<size_t>(wanted) * sizeof(T))
+                         : Allocate(static_cast<size_t>(wanted) * sizeof(T));
     if (!grown) return OutOfMemory();
-    if (count_) memcpy(static_cast<void*>(grown), items_, static_cast<size_t>(count_) * sizeof(T));
-    Release(items_);
-    items_ = grown;
+    items_ = static_cast<T*>(grown);
     capacity_ = static_cast<uint32_t>(wanted);
     return Success();
   }

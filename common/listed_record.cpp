@@ -23,4 +23,16 @@ void FillListedRecord(const char* archiveName, const char* name, uint32_t size, 
   record->fileAttributes = static_cast<int32_t>(attributes);
 }
 
+void RefillListedRecord(const char* name, uint32_t nameLength, uint32_t size, uint32_t fileTime,
+                        uint32_t attributes, host::HeaderRecord* record) {
+  size_t n = nameLength < host::kNameField - 1 ? nameLength : host::kNameField - 1;
+  size_t old = strnlen(record->fileName, host::kNameField - 1);
+  memcpy(record->fileName, name, n);
+  memset(record->fileName + n, 0, (old > n ? old : n) - n + 1);
+  record->packedSize = static_cast<int32_t>(size);
+  record->unpackedSize = static_cast<int32_t>(size);
+  record->fileTime = static_cast<int32_t>(fileTime);
+  record->fileAttributes = static_cast<int32_t>(attributes);
+}
+
 }  // namespace ox

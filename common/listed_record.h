@@ -11,4 +11,10 @@ namespace ox {
 void FillListedRecord(const char* archiveName, const char* name, uint32_t size, uint32_t fileTime,
                       uint32_t attributes, host::HeaderRecord* record);
 
+// Rewrites a record filled before for another entry of the same archive: only what
+// differs between entries (name, sizes, time, attributes) is written, and what is left
+// of the earlier name is cleared.
+void RefillListedRecord(const char* name, uint32_t nameLength, uint32_t size, uint32_t fileTime,
+                        uint32_t attributes, host::HeaderRecord* record);
+
 }  // namespace ox

@@ -13,16 +13,24 @@ struct NameCounter::Slot {
   uint32_t countKind;  // the count so far, shifted left once, with the kind in bit 0
 };
 
-namespace {
-uint32_t Hash(uint8_t kind, const char* name, uint32_t length) {
-  uint64_t h = 1469598103934665603ULL ^ kind;  // FNV-1a
-  for (uint32_t i = 0; i < length; ++i) {
-    h ^= static_cast<unsigned char>(name[i]);
-    h *= 1099511628211ULL;
+// Eight bytes at a time: names of a listing are some 30 characters long.
+uint32_t NameCounter::Hash(uint8_t kind, const char* name, uint32_t length) {
+  uint64_t h = 0x9E3779B97F4A7C15ULL ^ (static_cast<uint64_t>(length) << 1 | kind);
+  uint32_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    uint64_t w;
+    memcpy(&w, name + i, 8);
+    h = (h ^ w) * 0xFF51AFD7ED558CCDULL;
+    h ^= h >> 32;
   }
+  uint64_t w = 0;
+  memcpy(&w, name + i, length - i);
+  h = (h ^ w) * 0xC4CEB9FE1A85EC53ULL;
+  h ^= h >> 29;
   return static_cast<uint32_t>(h ^ (h >> 32));
 }
-}  // namespace
+
+void NameCounter::Prefetch(uint32_t hash) const { __builtin_prefetch(slots_ + (hash & mask_)); }
 
 NameCounter::~NameCounter() { Release(slots_); }
 
@@ -59,7 +67,11 @@ Status NameCounter::Count(uint8_t kind, const char* name, uint32_t* earlier, con
 }
 
 Status NameCounter::Count(uint8_t kind, const char* name, uint32_t length, uint32_t* earlier, const char** kept) {
-  const uint32_t h = Hash(kind, name, length);
+  return Count(kind, name, length, Hash(kind, name, length), earlier, kept);
+}
+
+Status NameCounter::Count(uint8_t kind, const char* name, uint32_t length, uint32_t h, uint32_t* earlier,
+                          const char** kept) {
   const uint32_t k = kind & 1u;
   for (uint32_t i = h & mask_;; i = (i + 1) & mask_) {
     Slot& s = slots_[i];
@@ -67,7 +79,7 @@ Status NameCounter::Count(uint8_t kind, const char* name, uint32_t length, uint3
       // At most half full, so a probe ends soon; grow before the new name is placed.
       if (2 * static_cast<uint64_t>(used_ + 1) > mask_ + 1) {
         OX_TRY(Grow());
-        return Count(kind, name, length, earlier, kept);
+        return Count(kind, name, length, h, earlier, kept);
       }
       const char* copy = names_.Keep(name, length);
       if (!copy) return OutOfMemory();

@@ -24,6 +24,12 @@ class NameCounter {
   Status Count(uint8_t kind, const char* name, uint32_t* earlier, const char** kept = nullptr);
   Status Count(uint8_t kind, const char* name, uint32_t length, uint32_t* earlier, const char** kept);
 
+  // The same count in two steps for a caller that has other work in between: Hash and
+  // Prefetch start bringing the name's slot in, Count with the hash finishes later.
+  static uint32_t Hash(uint8_t kind, const char* name, uint32_t length);
+  void Prefetch(uint32_t hash) const;
+  Status Count(uint8_t kind, const char* name, uint32_t length, uint32_t hash, uint32_t* earlier, const char** kept);
+
  private:
   struct Slot;
   Status Grow();

@@ -80,7 +80,7 @@ Status CheckResult(const TapeImage& image, const uint8_t* deleted, uint32_t firs
                    uint32_t tailBytes) {
   const uint32_t tailBase = first < image.count() ? EntryStart(image.entry(first)) : image.size;
   TapeListing after;
-  OX_TRY(StartTapeListing(&after, 0));
+  OX_TRY(StartTapeListing(&after, 0, tailBase + tailBytes));
   Status listed = ScanTapeBlocks(image.view, tailBase, 0, &after);
   if (listed.ok) listed = ScanTapeBlocks(tail, tailBytes, tailBase, &after);
   if (listed.ok) listed = FinishTapeListing(after);

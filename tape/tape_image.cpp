@@ -4,6 +4,7 @@
 
 #include "common/alloc.h"
 #include "common/dos_time.h"
+#include "common/listed_record.h"
 
 namespace ox::tape {
 
@@ -29,7 +30,7 @@ Status OpenAndMap(const char* path, const TapeAccess& access, TapeImage* image) 
 
 Status ListTapeBytes(const uint8_t* bytes, uint32_t size, TapeListing* listing) {
   // One reading of the clock for the whole open: every entry shares it.
-  OX_TRY(StartTapeListing(listing, CurrentDosDateTime()));
+  OX_TRY(StartTapeListing(listing, CurrentDosDateTime(), size));
   OX_TRY(ScanTapeBlocks(bytes, size, 0, listing));
   return FinishTapeListing(*listing);
 }
@@ -39,6 +40,7 @@ TapeImage* OpenTapeImage(host::OpenArchiveRecord* record, const TapeAccess& acce
   Status status = image ? OpenAndMap(record->archiveName, access, image) : OutOfMemory();
   if (status.ok) status = ListTapeBytes(image->view, image->size, &image->listing);
   if (status.ok) {
+    FillListedRecord(image->archiveName, "", 0, 0, 0, &image->record);
     record->openResult = kHostSuccess;
     return image;
   }

@@ -29,8 +29,8 @@ struct TapeListing {
   Status pending = Success();  // a suffix that does not fit, reported once the blocks are sound
 };
 
-// Starts a listing whose entries are dated `fileTime`.
-Status StartTapeListing(TapeListing* listing, uint32_t fileTime);
+// Starts a listing of a tape of `tapeBytes` bytes whose entries are dated `fileTime`.
+Status StartTapeListing(TapeListing* listing, uint32_t fileTime, uint32_t tapeBytes);
 
 // Adds the entries of `size` bytes that start at tape offset `base`; the bytes end where
 // an entry ends (or the tape is bad). Calls may follow each other over consecutive parts.

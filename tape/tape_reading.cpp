@@ -49,8 +49,9 @@ host::HeaderRecord* CurrentTapeRecord(TapeImage* image) {
   NameBuffer name;
   ListedTapeName(entry, &name);
   const bool hasData = entry.dataAt != kNoBlock;
-  FillListedRecord(image->archiveName, name.text, TapeDataLength(image->view, entry),
-                   hasData ? image->listing.fileTime : 0, 0, &image->record);
+  // The image's record was filled whole at open; each entry rewrites what differs.
+  RefillListedRecord(name.text, name.length, TapeDataLength(image->view, entry), hasData ? image->listing.fileTime : 0,
+                     0, &image->record);
   return &image->record;
 }
 
