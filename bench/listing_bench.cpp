@@ -1,17 +1,12 @@
 // Opening, listing and testing generated tapes and disk directories through the plugins
 // as a host loads them, beside the floor: a plain walk over the mapped tape that XORs
-// every block. `--short` runs the smallest cases once (for CI); `--memory OXHOST` prints
-// the peak memory per entry of the command-line host listing the largest images.
+// every block. `--short` runs the smallest cases once (for CI); `--write-images DIR` writes
+// the images whose listing memory scripts/bench.sh measures.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "bench_files.h"
@@ -121,42 +116,12 @@ void DiskSizes(benchmark::internal::Benchmark* b) {
     for (int entries : {1000, 10000, 60000}) b->Args({entries, same});
 }
 
-// Peak resident memory (bytes) of the host listing the file, its output discarded.
-long HostPeak(const std::string& host, const std::string& plugin, const std::string& path) {
-  pid_t child = fork();
-  if (child == 0) {
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    execl(host.c_str(), host.c_str(), "--plugin", plugin.c_str(), "list", path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  struct rusage usage = {};
-  if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return -1;
-  return usage.ru_maxrss * 1024L;
-}
-
-int Memory(const std::string& host) {
-  struct Case {
-    bool tape;
-    uint32_t entries;
-    bool same;
-  } cases[] = {{true, 1000000, false}, {true, 1000000, true}, {false, 60000, false}, {false, 60000, true}};
-  for (const Case& c : cases) {
-    std::string plugin = oxbench::PluginPath(c.tape);
-    const std::string& small = oxbench::GeneratedImage(c.tape, 10, c.same);
-    const std::string& large = oxbench::GeneratedImage(c.tape, c.entries, c.same);
-    struct stat st;
-    if (stat(large.c_str(), &st) != 0) return 1;
-    long base = HostPeak(host, plugin, small), peak = HostPeak(host, plugin, large);
-    if (base < 0 || peak < 0) {
-      fprintf(stderr, "the host failed to list %s\n", large.c_str());
-      return 1;
-    }
-    double perEntry = static_cast<double>(peak - base - st.st_size) / c.entries;
-    printf("memory %s %u %s: peak %ld, 10 entries %ld, file %lld: %.1f bytes per entry\n", c.tape ? "tape" : "disk",
-           c.entries, c.same ? "same" : "distinct", peak, base, static_cast<long long>(st.st_size), perEntry);
+// Writes the images whose listing memory scripts/bench.sh measures.
+int WriteImages(const std::string& dir) {
+  for (bool same : {false, true}) {
+    const char* kind = same ? "same" : "distinct";
+    for (uint32_t n : {10u, 1000000u}) oxbench::WriteTape(dir + "/" + kind + std::to_string(n) + ".tap", n, same);
+    for (uint32_t n : {10u, 60000u}) oxbench::WriteDisk(dir + "/" + kind + std::to_string(n) + ".mbd", n, same);
   }
   return 0;
 }
@@ -169,7 +134,7 @@ BENCHMARK(TapeTest)->Apply(TapeSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(DiskList)->Apply(DiskSizes)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  if (argc == 3 && strcmp(argv[1], "--memory") == 0) return Memory(argv[2]);
+  if (argc == 3 && strcmp(argv[1], "--write-images") == 0) return WriteImages(argv[2]);
   std::vector<char*> args(argv, argv + argc);
   static char filter[] = "--benchmark_filter=^(Tape[A-Za-z]*/10000|Disk[A-Za-z]*/1000)(/|$)";
   static char once[] = "--benchmark_min_time=0.000001";

@@ -67,20 +67,22 @@ Status BuildEntryList(const PointerList& nodes, const char* prefix, const Naming
     OX_TRY(listing->entries.Append(&listed));
     listed->node = node;
     listed->path = path;
-    if (node->isDirectory) {
-      listed->attributes = host::kAttrDirectory;
-      if (node->hasRecord && node->directoryRecord) listed->fileTime = ReadU32(node->directoryRecord + dirrec::kDateTime);
-    } else {
-      listed->size = FileDataLength(node);
-      listed->fileTime = ReadU32(node->entry + entry::kDateTime);
-    }
     OX_TRY(BuildEntryList(node->children, path, mode, view, listing));
   }
   return Success();
 }
 
 void FillHeaderRecord(const ListedEntry& entry, const char* archiveName, host::HeaderRecord* record) {
-  FillListedRecord(archiveName, entry.path, entry.size, entry.fileTime, entry.attributes, record);
+  const TreeNode* node = entry.node;
+  uint32_t size = 0, fileTime = 0, attributes = 0;
+  if (node->isDirectory) {
+    attributes = host::kAttrDirectory;
+    if (node->hasRecord && node->directoryRecord) fileTime = ReadU32(node->directoryRecord + dirrec::kDateTime);
+  } else {
+    size = FileDataLength(node);
+    fileTime = ReadU32(node->entry + entry::kDateTime);
+  }
+  FillListedRecord(archiveName, entry.path, size, fileTime, attributes, record);
 }
 
 }  // namespace ox::disk

@@ -18,11 +18,8 @@ struct TreeNode;
 // directory can hold tens of thousands of entries), side by side in one block; the
 // host's record is made from it when asked.
 struct ListedEntry {
-  TreeNode* node;
-  const char* path;     // kept in the listing's arena; at most 259 characters
-  uint32_t size;        // packed and unpacked size
-  uint32_t fileTime;    // DOS date and time
-  uint32_t attributes;  // 0x10 for directories
+  TreeNode* node;    // its size, time and kind are read from the node when asked for
+  const char* path;  // kept in the listing's arena; at most 259 characters
 };
 
 struct DiskListing {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks natively (optimised, no sanitizers), runs them and prints the
-# table with every gate met or not. Each case runs in a process of its own, as a host
-# opens an archive: the C library's allocator adapts its thresholds to earlier work,
-# which would colour later cases. Extra arguments go to the benchmark binary.
+# table with every target met or not (exit 1 when one is not). Each case runs in a
+# process of its own, as a host opens an archive: the C library's allocator adapts its
+# thresholds to earlier work, which would colour later cases. Times are CPU times.
+# Extra arguments go to the benchmark binary.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -10,14 +11,15 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/bench"
 bench="$build/bench/listing_bench"
 results=$(mktemp)
-trap 'rm -f "$results"' EXIT
+images=$(mktemp -d)
+trap 'rm -rf "$results" "$images"' EXIT
 
-# name -> CPU milliseconds per run
+# Appends "name milliseconds" to the results.
 run() {
   local line
   line=$("$bench" --benchmark_filter="^$1\$" --benchmark_min_time=0.5 --benchmark_format=csv "${@:2}" 2>/dev/null |
     grep "^\"$1\"")
-  echo "$1 $(echo "$line" | awk -F, '{ printf "%.3f", $4 / ($5 == "\"ms\"" ? 1 : $5 == "\"us\"" ? 1000 : 1000000) }')" >>"$results"
+  echo "$1 $(echo "$line" | awk -F, '{ u = $5; gsub(/"/, "", u); printf "%.3f", $4 / (u == "ms" ? 1 : u == "us" ? 1000 : u == "ns" ? 1000000 : 0.001) }')" >>"$results"
 }
 
 for n in 10000 100000 1000000; do
@@ -30,62 +32,81 @@ done
 for n in 1000 10000 60000; do
   for same in 0 1; do run "DiskList/$n/$same" "$@"; done
 done
-memory=$("$bench" --memory "$build/oxhost")
+
+# Peak resident memory of the host listing an image, minus its peak listing a 10-entry
+# image of the same kind, minus the image's size: the memory per listed entry.
+"$bench" --write-images "$images"
+peak() { /usr/bin/time -f %M "$build/oxhost" --plugin "$build/$1" list "$2" 2>&1 >/dev/null | tail -1; }
+memory=""
+for c in "tape 1000000 distinct Nalmet.wcx tap" "tape 1000000 same Nalmet.wcx tap" \
+  "disk 60000 distinct Vorkel.wcx mbd" "disk 60000 same Vorkel.wcx mbd"; do
+  read -r kind n names plugin ext <<<"$c"
+  large="$images/$names$n.$ext"
+  big=$(peak "$plugin" "$large")
+  small=$(peak "$plugin" "$images/${names}10.$ext")
+  size=$(stat -c %s "$large")
+  memory+=$(awk -v b="$big" -v s="$small" -v f="$size" -v n="$n" -v what="$kind $n $names" 'BEGIN {
+    printf "memory %s: peak %d KiB, 10 entries %d KiB, file %d bytes: %.1f bytes per entry", what, b, s, f,
+           (b * 1024 - s * 1024 - f) / n }')$'\n'
+done
 
 awk -v memory="$memory" '
   { t[$1] = $2 }
   function gate(ok) { if (!ok) failed++; return ok ? "met" : "NOT MET" }
   END {
-    split(memory, lines, "\n")
-    for (i in lines) {
-      split(lines[i], w, " ")
-      for (k in w) if (w[k] == "per") per[w[2] "/" w[4]] = w[k - 2]
-    }
-    printf "%-8s %9s %10s %10s %9s %9s %9s %9s %9s\n", "tape", "entries", "list ms", "test ms", "list/flr",
-           "test/flr", "list x10", "test x10", "floor ms"
+    printf "%-8s %9s %9s %9s %9s %9s %9s %9s %9s\n", "tape", "entries", "list ms", "test ms", "floor ms",
+           "list/flr", "test/flr", "list x10", "test x10"
     for (same = 0; same <= 1; same++) {
       prev = 0
       for (n = 10000; n <= 1000000; n *= 10) {
         l = t["TapeList/" n "/" same]; s = t["TapeTest/" n "/" same]; f = t["TapeFloor/" n]
-        gl = prev ? sprintf("%.2f", l / t["TapeList/" prev "/" same]) : "-"
-        gs = prev ? sprintf("%.2f", s / t["TapeTest/" prev "/" same]) : "-"
-        printf "%-8s %9d %10.2f %10.2f %9.2f %9.2f %9s %9s %9.2f\n", same ? "one name" : "distinct", n, l, s, l / f,
-               s / f, gl, gs, f
-        if (prev) { growth[++g] = l / t["TapeList/" prev "/" same]; growth[++g] = s / t["TapeTest/" prev "/" same] }
+        gl = prev ? l / t["TapeList/" prev "/" same] : 0
+        gs = prev ? s / t["TapeTest/" prev "/" same] : 0
+        printf "%-8s %9d %9.2f %9.2f %9.2f %9.2f %9.2f %9s %9s\n", same ? "one name" : "distinct", n, l, s, f, l / f,
+               s / f, prev ? sprintf("%.2f", gl) : "-", prev ? sprintf("%.2f", gs) : "-"
+        if (prev) { growth[++g] = gl; growth[++g] = gs }
         prev = n
       }
     }
-    printf "\n%-8s %9s %10s %9s\n", "disk", "entries", "list ms", "list x10"
+    printf "\n%-8s %9s %9s %18s\n", "disk", "entries", "list ms", "growth per x10"
+    split("1000 10000 60000", sizes, " ")
     for (same = 0; same <= 1; same++) {
       prev = 0
-      split("1000 10000 60000", sizes, " ")
       for (i = 1; i <= 3; i++) {
         n = sizes[i]; l = t["DiskList/" n "/" same]
-        x = prev ? (l / t["DiskList/" prev "/" same]) ^ (1 / (log(n / prev) / log(10))) : 0
-        printf "%-8s %9d %10.2f %9s\n", same ? "one name" : "distinct", n, l, prev ? sprintf("%.2f", x) : "-"
+        x = prev ? exp(log(l / t["DiskList/" prev "/" same]) / (log(n / prev) / log(10))) : 0
+        printf "%-8s %9d %9.2f %18s\n", same ? "one name" : "distinct", n, l, prev ? sprintf("%.2f", x) : "-"
         if (prev) diskGrowth[++d] = x
         prev = n
       }
     }
-    print ""
-    print memory
-    print "\ngates"
+    printf "\n%s", memory
+    nm = split(memory, lines, "\n")
+    for (i = 1; i <= nm; i++) {
+      c = split(lines[i], w, " ")
+      for (k = 1; k <= c; k++) if (w[k] == "per") perEntry[i] = w[k - 2] + 0
+    }
+    print "\ntargets"
     worst = 0; for (i in growth) if (growth[i] > worst) worst = growth[i]
-    printf "  tape: ten times the entries costs at most 11 times the time: worst %.2f: %s\n", worst, gate(worst <= 11)
+    printf "  tape: ten times the entries at most 11 times the time: worst %.2f: %s\n", worst, gate(worst <= 11)
     worst = 0; for (i in diskGrowth) if (diskGrowth[i] > worst) worst = diskGrowth[i]
-    printf "  disk: ten times the entries costs at most 11 times the time: worst %.2f: %s\n", worst, gate(worst <= 11)
+    printf "  disk: ten times the entries at most 11 times the time: worst %.2f: %s\n", worst, gate(worst <= 11)
     worst = 0
     for (n = 10000; n <= 1000000; n *= 10) for (k = 0; k < 2; k++) {
       op = k ? "TapeTest/" : "TapeList/"; r = t[op n "/1"] / t[op n "/0"]; if (r > worst) worst = r
     }
-    printf "  tape: one name for all costs at most 1.2 times distinct names: worst %.2f: %s\n", worst, gate(worst <= 1.2)
+    printf "  tape: one name for all at most 1.2 times distinct names: worst %.2f: %s\n", worst, gate(worst <= 1.2)
     r = t["TapeList/1000000/0"] / t["TapeFloor/1000000"]
     r1 = t["TapeList/1000000/1"] / t["TapeFloor/1000000"]; if (r1 > r) r = r1
-    printf "  tape: listing 1,000,000 entries at most 15 times the floor: %.2f: %s\n", r, gate(r <= 15)
+    printf "  tape: listing 1,000,000 entries at most 15 times the floor: worst %.2f: %s\n", r, gate(r <= 15)
     r = t["TapeTest/1000000/0"] / t["TapeFloor/1000000"]
     r1 = t["TapeTest/1000000/1"] / t["TapeFloor/1000000"]; if (r1 > r) r = r1
-    printf "  tape: testing 1,000,000 entries at most 3 times the floor: %.2f: %s\n", r, gate(r <= 3)
-    worst = 0; for (k in per) if (per[k] + 0 > worst) worst = per[k] + 0
+    printf "  tape: testing 1,000,000 entries at most 3 times the floor: worst %.2f: %s\n", r, gate(r <= 3)
+    # Testing lists too; what checking every block adds to the listing, against the floor:
+    r = (t["TapeTest/1000000/0"] - t["TapeList/1000000/0"]) / t["TapeFloor/1000000"]
+    r1 = (t["TapeTest/1000000/1"] - t["TapeList/1000000/1"]) / t["TapeFloor/1000000"]; if (r1 > r) r = r1
+    printf "  (testing adds to listing %.2f times the floor)\n", r
+    worst = 0; for (i in perEntry) if (perEntry[i] > worst) worst = perEntry[i]
     printf "  memory: at most 200 bytes per listed entry: worst %.1f: %s\n", worst, gate(worst <= 200)
     exit failed ? 1 : 0
   }' "$results"
