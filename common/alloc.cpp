@@ -21,9 +21,22 @@ void* Allocate(size_t size) {
 }
 
 void* AllocateZeroed(size_t size) {
-  void* p = Allocate(size);
-  if (p) memset(p, 0, size ? size : 1);
-  return p;
+  ++g_count;
+  if (g_failAt != 0 && g_count == g_failAt) {
+    g_failAt = 0;
+    return nullptr;
+  }
+  // Large blocks come zeroed from the system: no page is touched before it is used.
+  return calloc(size ? size : 1, 1);
+}
+
+void* Reallocate(void* p, size_t size) {
+  ++g_count;
+  if (g_failAt != 0 && g_count == g_failAt) {
+    g_failAt = 0;
+    return nullptr;
+  }
+  return realloc(p, size ? size : 1);
 }
 
 void Release(void* p) { free(p); }

@@ -11,6 +11,9 @@ namespace ox {
 // Returns nullptr when the memory cannot be had (or a test made this allocation fail).
 void* Allocate(size_t size);
 void* AllocateZeroed(size_t size);
+// Resizes a block from Allocate, keeping its bytes (large blocks grow without a copy
+// where the system can); nullptr when it cannot, and then the old block stays as it was.
+void* Reallocate(void* p, size_t size);
 void Release(void* p);
 
 template <class T, class... Args>

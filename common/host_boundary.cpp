@@ -27,6 +27,14 @@ int32_t DosDateTimeToUnixSeconds(uint32_t dos) {
   return static_cast<int32_t>(static_cast<int64_t>(utc) / kTicksPerSecond - kSecondsFrom1601To1970);
 }
 
+int32_t ToHostFileTime(uint32_t dosDateTime) {
+#ifdef _WIN32
+  return static_cast<int32_t>(dosDateTime);
+#else
+  return DosDateTimeToUnixSeconds(dosDateTime);
+#endif
+}
+
 void ToHostConventions(HeaderRecord* record) {
 #ifdef _WIN32
   (void)record;
@@ -34,7 +42,7 @@ void ToHostConventions(HeaderRecord* record) {
   for (char* p = record->fileName; *p; ++p)
     if (*p == '\\') *p = '/';
   record->fileAttributes = (record->fileAttributes & kAttrDirectory) ? 040755 : 0100644;
-  record->fileTime = DosDateTimeToUnixSeconds(static_cast<uint32_t>(record->fileTime));
+  record->fileTime = ToHostFileTime(static_cast<uint32_t>(record->fileTime));
 #endif
 }
 

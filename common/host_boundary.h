@@ -12,6 +12,9 @@ namespace ox::host {
 // A DOS local date and time as Unix seconds, the file time of Linux hosts; 0 stays 0.
 int32_t DosDateTimeToUnixSeconds(uint32_t dosDateTime);
 
+// A DOS local date and time in the form of this platform's hosts' file-time field.
+int32_t ToHostFileTime(uint32_t dosDateTime);
+
 // Turns a prepared header record into what this platform's hosts expect.
 void ToHostConventions(HeaderRecord* record);
 

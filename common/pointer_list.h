@@ -33,8 +33,9 @@ class PointerList {
   void pop() { --count_; }
 
  private:
-  uint32_t capacity_ = 0;
+  // The pointer first: 16 bytes, and every directory tree node holds one.
   uintptr_t* items_ = nullptr;
+  uint32_t capacity_ = 0;
   uint32_t count_ = 0;
 };
 

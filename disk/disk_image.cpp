@@ -17,7 +17,6 @@ namespace ox::disk {
 namespace {
 
 Status OpenImageFile(DiskImage* image, const char* archiveName, const DiskSettings& settings) {
-  OX_TRY(image->entries.Init(10));
   if (strlen(archiveName) + 1 > host::kNameField) return PathTooLongForOpen();
   strcpy(image->archiveName, archiveName);
   if (!plat::OpenFile(archiveName, plat::kAccessRead, plat::kShareRead, plat::Disposition::kOpenExisting, 0,
@@ -33,7 +32,7 @@ Status OpenImageFile(DiskImage* image, const char* archiveName, const DiskSettin
   OX_TRY(BuildDirectoryTree(settings.DirStructViewMode, &image->volume, &image->tree));
   TreeNode* start = ListingRoot(image->tree, settings.DirStructViewMode);
   OX_TRY(NumberDuplicates(start->children, settings.Naming, settings.DirStructViewMode));
-  return BuildEntryList(start->children, "", settings.Naming, settings.DirStructViewMode, &image->entries);
+  return BuildEntryList(start->children, "", settings.Naming, settings.DirStructViewMode, &image->listing);
 }
 
 }  // namespace
@@ -44,7 +43,7 @@ DiskImage* OpenArchive(host::OpenArchiveRecord* record, const DiskSettings& sett
     record->openResult = kHostNoMemory;
     return nullptr;
   }
-  new (&image->entries) PointerList();
+  new (&image->listing) DiskListing();
   image->file = plat::kNoHandle;
   image->mapping = plat::kNoHandle;
   Status s = OpenImageFile(image, record->archiveName, settings);
@@ -59,9 +58,9 @@ DiskImage* OpenArchive(host::OpenArchiveRecord* record, const DiskSettings& sett
 }
 
 int32_t ReadHeader(DiskImage* image, host::HeaderRecord* record) {
-  if (static_cast<uint32_t>(image->current) >= image->entries.count()) return kHostEndArchive;
+  if (static_cast<uint32_t>(image->current) >= image->listing.entries.count()) return kHostEndArchive;
   host::HeaderRecord prepared;
-  FillHeaderRecord(*image->entries.ptr<ListedEntry>(static_cast<uint32_t>(image->current)), image->archiveName,
+  FillHeaderRecord(image->listing.entries[static_cast<uint32_t>(image->current)], image->archiveName,
                    &prepared);
   host::ToHostConventions(&prepared);
   host::CopyHeaderToHost(prepared, record);
@@ -92,8 +91,8 @@ int32_t WriteExtracted(const char* destName, const uint8_t* data, uint32_t lengt
 
 int32_t ProcessFile(DiskImage* image, int32_t operation, const char* destPath, const char* destName) {
   // A call with no entry left is outside the host's protocol; nothing past the list is read.
-  if (static_cast<uint32_t>(image->current) >= image->entries.count()) return kHostEndArchive;
-  const TreeNode* node = image->entries.ptr<ListedEntry>(static_cast<uint32_t>(image->current))->node;
+  if (static_cast<uint32_t>(image->current) >= image->listing.entries.count()) return kHostEndArchive;
+  const TreeNode* node = image->listing.entries[static_cast<uint32_t>(image->current)].node;
   image->current += 1;
   if (operation == host::kSkip || node->isDirectory) return kHostSuccess;
   if (destPath) {
@@ -114,7 +113,6 @@ int32_t ProcessFile(DiskImage* image, int32_t operation, const char* destPath, c
 }
 
 int32_t CloseArchive(DiskImage* image) {
-  FreeEntryList(&image->entries);
   if (image->tree) {
     DestroyTree(image->tree);
     FreeNode(image->tree);
@@ -123,7 +121,7 @@ int32_t CloseArchive(DiskImage* image) {
   if (image->view) ok = plat::UnmapView(image->mapping, image->view) && ok;
   if (image->mapping != plat::kNoHandle) ok = plat::CloseMapping(image->mapping) && ok;
   if (image->file != plat::kNoHandle) ok = plat::CloseFile(image->file) && ok;
-  image->entries.~PointerList();
+  image->listing.~DiskListing();
   Release(image);
   return ok ? kHostSuccess : kHostEClose;
 }

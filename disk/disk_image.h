@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "common/host_api.h"
-#include "common/pointer_list.h"
+#include "disk/entry_listing.h"
 #include "disk/volume.h"
 #include "platform/file.h"
 
@@ -19,7 +19,7 @@ struct DiskImage {
   plat::Handle mapping;
   uint8_t* view;
   TreeNode* tree;
-  PointerList entries;  // of ListedEntry
+  DiskListing listing;
   int32_t current;
   char archiveName[host::kNameField];  // as the host passed it
 };

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/alloc.h"
 #include "common/bytes.h"
+#include "common/listed_record.h"
 #include "common/name_counter.h"
 #include "common/naming.h"
 #include "disk/directory_tree.h"
@@ -49,7 +49,7 @@ Status NumberDuplicates(const PointerList& nodes, const NamingMode& mode, int vi
 }
 
 Status BuildEntryList(const PointerList& nodes, const char* prefix, const NamingMode& mode, int view,
-                      PointerList* entries) {
+                      DiskListing* listing) {
   NameBuffer name;
   size_t prefixLength = strlen(prefix);
   for (uint32_t i = 0; i < nodes.count(); ++i) {
@@ -57,45 +57,32 @@ Status BuildEntryList(const PointerList& nodes, const char* prefix, const Naming
     OX_TRY(EntryDisplayName(node, mode, view, true, &name));
     if (prefixLength + name.length + 2 > host::kNameField) return ShownMessage("Path too long");
     size_t pathLength = prefixLength + (prefixLength ? 1 : 0) + name.length;
-    auto* listed = static_cast<ListedEntry*>(AllocateZeroed(sizeof(ListedEntry) + pathLength + 1));
-    if (!listed) return OutOfMemory();
-    Status appended = entries->Append(listed);
-    if (appended.failed()) {
-      Release(listed);
-      return appended;
-    }
-    listed->node = node;
-    if (node->isDirectory) {
-      listed->attributes = host::kAttrDirectory;
-      if (node->hasRecord && node->directoryRecord) listed->fileTime = ReadU32(node->directoryRecord + dirrec::kDateTime);
-    } else {
-      listed->size = FileDataLength(node);
-      listed->fileTime = ReadU32(node->entry + entry::kDateTime);
-    }
-    char* path = listed->path();
+    char* path = listing->paths.Reserve(static_cast<uint32_t>(pathLength));
+    if (!path) return OutOfMemory();
     memcpy(path, prefix, prefixLength);
     size_t at = prefixLength;
     if (prefixLength) path[at++] = '\\';
     memcpy(path + at, name.text, name.length + 1);
-    listed->pathLength = static_cast<uint32_t>(pathLength);
-    OX_TRY(BuildEntryList(node->children, path, mode, view, entries));
+    ListedEntry* listed;
+    OX_TRY(listing->entries.Append(&listed));
+    listed->node = node;
+    listed->path = path;
+    OX_TRY(BuildEntryList(node->children, path, mode, view, listing));
   }
   return Success();
 }
 
 void FillHeaderRecord(const ListedEntry& entry, const char* archiveName, host::HeaderRecord* record) {
-  memset(record, 0, sizeof *record);
-  strcpy(record->archiveName, archiveName);
-  memcpy(record->fileName, entry.path(), entry.pathLength + 1);
-  record->packedSize = static_cast<int32_t>(entry.size);
-  record->unpackedSize = static_cast<int32_t>(entry.size);
-  record->fileTime = static_cast<int32_t>(entry.fileTime);
-  record->fileAttributes = static_cast<int32_t>(entry.attributes);
-}
-
-void FreeEntryList(PointerList* entries) {
-  for (uint32_t i = 0; i < entries->count(); ++i) Release(entries->ptr<ListedEntry>(i));
-  entries->Free();
+  const TreeNode* node = entry.node;
+  uint32_t size = 0, fileTime = 0, attributes = 0;
+  if (node->isDirectory) {
+    attributes = host::kAttrDirectory;
+    if (node->hasRecord && node->directoryRecord) fileTime = ReadU32(node->directoryRecord + dirrec::kDateTime);
+  } else {
+    size = FileDataLength(node);
+    fileTime = ReadU32(node->entry + entry::kDateTime);
+  }
+  FillListedRecord(archiveName, entry.path, size, fileTime, attributes, record);
 }
 
 }  // namespace ox::disk

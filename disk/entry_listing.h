@@ -3,27 +3,28 @@
 #pragma once
 #include <cstdint>
 
+#include "common/entry_array.h"
 #include "common/host_api.h"
 #include "common/naming.h"
 #include "common/pointer_list.h"
 #include "common/status.h"
+#include "common/text_arena.h"
 
 namespace ox::disk {
 
 struct TreeNode;
 
 // One entry as the host will see it. Only what differs between entries is kept (a
-// directory can hold tens of thousands of entries); FillHeaderRecord makes the host's
-// record from it.
+// directory can hold tens of thousands of entries), side by side in one block; the
+// host's record is made from it when asked.
 struct ListedEntry {
-  TreeNode* node;
-  uint32_t size;        // packed and unpacked size
-  uint32_t fileTime;    // DOS date and time
-  uint32_t attributes;  // 0x10 for directories
-  uint32_t pathLength;
-  // The path (at most 259 characters) follows the record.
-  char* path() { return reinterpret_cast<char*>(this + 1); }
-  const char* path() const { return reinterpret_cast<const char*>(this + 1); }
+  TreeNode* node;    // its size, time and kind are read from the node when asked for
+  const char* path;  // kept in the listing's arena; at most 259 characters
+};
+
+struct DiskListing {
+  EntryArray<ListedEntry> entries;
+  TextArena paths;
 };
 
 // The host's full header record of an entry; fields not listed stay 0.
@@ -38,9 +39,6 @@ Status NumberDuplicates(const PointerList& nodes, const NamingMode& mode, int vi
 
 // Appends one ListedEntry per node of the list and of all nodes below, in pre-order.
 Status BuildEntryList(const PointerList& nodes, const char* prefix, const NamingMode& mode, int view,
-                      PointerList* entries);
-
-// Releases every ListedEntry of a list built by BuildEntryList, and the list's array.
-void FreeEntryList(PointerList* entries);
+                      DiskListing* listing);
 
 }  // namespace ox::disk

@@ -44,8 +44,15 @@ bool IsDirectory(const HeaderRecord& h) {
 #endif
 }
 
-std::string TimeText(const HeaderRecord& h) {
-  char text[32];
+// The entry's time as listed, into a buffer of the caller: no allocation per line.
+// Entries of one archive often share a time, so the last conversion is kept.
+const char* TimeText(const HeaderRecord& h) {
+  static bool known = false;
+  static int32_t lastTime = 0;
+  static char text[32];
+  if (known && h.fileTime == lastTime) return text;
+  known = true;
+  lastTime = h.fileTime;
 #ifdef _WIN32
   uint32_t dos = static_cast<uint32_t>(h.fileTime);
   snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", (dos >> 25) + 1980, (dos >> 21) & 15,
@@ -53,8 +60,8 @@ std::string TimeText(const HeaderRecord& h) {
 #else
   time_t t = static_cast<uint32_t>(h.fileTime);
   struct tm tm;
-  if (h.fileTime == 0 || !localtime_r(&t, &tm)) return "                   ";
-  strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
+  if (h.fileTime == 0 || !localtime_r(&t, &tm)) snprintf(text, sizeof text, "%19s", "");
+  else strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
 #endif
   return text;
 }
@@ -173,6 +180,9 @@ int Walk(Plugin& plugin, const std::string& command, const std::string& archive,
     return 1;
   }
   int failures = 0;
+  // A listing of a million lines is written in large blocks, not line by line.
+  static char output[1 << 16];
+  if (command == "list") setvbuf(stdout, output, _IOFBF, sizeof output);
   for (;;) {
     HeaderRecord h;
     memset(&h, 0, sizeof h);
@@ -185,8 +195,7 @@ int Walk(Plugin& plugin, const std::string& command, const std::string& archive,
     }
     bool dir = IsDirectory(h);
     if (command == "list") {
-      printf("%c %10u %s %s\n", dir ? 'd' : '-', static_cast<uint32_t>(h.unpackedSize), TimeText(h).c_str(),
-             h.fileName);
+      printf("%c %10u %s %s\n", dir ? 'd' : '-', static_cast<uint32_t>(h.unpackedSize), TimeText(h), h.fileName);
       r = plugin.processFile(handle, ox::host::kSkip, nullptr, nullptr);
     } else if (command == "test") {
       r = plugin.processFile(handle, ox::host::kTest, nullptr, nullptr);

@@ -1,24 +1,115 @@
 #!/usr/bin/env bash
-# Builds the benchmarks natively (optimised, no sanitizers) and prints their figures.
-# Each case runs in a process of its own, as a host opens an archive: the C library's
-# allocator adapts its thresholds to earlier work, which would colour later cases.
+# Builds the benchmarks natively (optimised, no sanitizers), runs them and prints the
+# table with every target met or not (exit 1 when one is not). Each case runs in a
+# process of its own, as a host opens an archive: the C library's allocator adapts its
+# thresholds to earlier work, which would colour later cases. Times are CPU times.
+# Extra arguments go to the benchmark binary.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/build-one.sh" bench >/dev/null
-bench="$root/build/bench/bench/listing_bench"
-for names in SameNames DistinctNames; do
-  previous=""
-  for entries in 1000 10000 60000; do
-    line=$("$bench" --benchmark_filter="^$names/$entries\$" --benchmark_min_time=1 "$@" 2>/dev/null | grep "^$names/")
-    echo "$line"
-    cpu=$(echo "$line" | awk '{print $4}')
-    if [ -n "$previous" ]; then
-      awk -v a="$previous" -v b="$cpu" -v e="$entries" -v p="$prev_entries" \
-        'BEGIN { printf "  %d -> %d entries (x%.1f): time x%.1f\n", p, e, e / p, b / a }'
-    fi
-    previous=$cpu
-    prev_entries=$entries
+build="$root/build/bench"
+bench="$build/bench/listing_bench"
+results=$(mktemp)
+images=$(mktemp -d)
+trap 'rm -rf "$results" "$images"' EXIT
+
+# Appends "name milliseconds" to the results.
+run() {
+  local line
+  line=$("$bench" --benchmark_filter="^$1\$" --benchmark_min_time=0.5 --benchmark_format=csv "${@:2}" 2>/dev/null |
+    grep "^\"$1\"")
+  echo "$1 $(echo "$line" | awk -F, '{ u = $5; gsub(/"/, "", u); printf "%.3f", $4 / (u == "ms" ? 1 : u == "us" ? 1000 : u == "ns" ? 1000000 : 0.001) }')" >>"$results"
+}
+
+for n in 10000 100000 1000000; do
+  run "TapeFloor/$n" "$@"
+  for same in 0 1; do
+    run "TapeList/$n/$same" "$@"
+    run "TapeTest/$n/$same" "$@"
   done
 done
+for n in 1000 10000 60000; do
+  for same in 0 1; do run "DiskList/$n/$same" "$@"; done
+done
+
+# Peak resident memory of the host listing an image, minus its peak listing a 10-entry
+# image of the same kind, minus the image's size: the memory per listed entry.
+"$bench" --write-images "$images"
+peak() { /usr/bin/time -f %M "$build/oxhost" --plugin "$build/$1" list "$2" 2>&1 >/dev/null | tail -1; }
+memory=""
+for c in "tape 1000000 distinct Nalmet.wcx tap" "tape 1000000 same Nalmet.wcx tap" \
+  "disk 60000 distinct Vorkel.wcx mbd" "disk 60000 same Vorkel.wcx mbd"; do
+  read -r kind n names plugin ext <<<"$c"
+  large="$images/$names$n.$ext"
+  big=$(peak "$plugin" "$large")
+  small=$(peak "$plugin" "$images/${names}10.$ext")
+  size=$(stat -c %s "$large")
+  memory+=$(awk -v b="$big" -v s="$small" -v f="$size" -v n="$n" -v what="$kind $n $names" 'BEGIN {
+    printf "memory %s: peak %d KiB, 10 entries %d KiB, file %d bytes: %.1f bytes per entry", what, b, s, f,
+           (b * 1024 - s * 1024 - f) / n }')$'\n'
+done
+
+awk -v memory="$memory" '
+  { t[$1] = $2 }
+  function gate(ok) { if (!ok) failed++; return ok ? "met" : "NOT MET" }
+  END {
+    printf "%-8s %9s %9s %9s %9s %9s %9s %9s %9s\n", "tape", "entries", "list ms", "test ms", "floor ms",
+           "list/flr", "test/flr", "list x10", "test x10"
+    for (same = 0; same <= 1; same++) {
+      prev = 0
+      for (n = 10000; n <= 1000000; n *= 10) {
+        l = t["TapeList/" n "/" same]; s = t["TapeTest/" n "/" same]; f = t["TapeFloor/" n]
+        gl = prev ? l / t["TapeList/" prev "/" same] : 0
+        gs = prev ? s / t["TapeTest/" prev "/" same] : 0
+        printf "%-8s %9d %9.2f %9.2f %9.2f %9.2f %9.2f %9s %9s\n", same ? "one name" : "distinct", n, l, s, f, l / f,
+               s / f, prev ? sprintf("%.2f", gl) : "-", prev ? sprintf("%.2f", gs) : "-"
+        if (prev) { growth[++g] = gl; growth[++g] = gs }
+        prev = n
+      }
+    }
+    printf "\n%-8s %9s %9s %18s\n", "disk", "entries", "list ms", "growth per x10"
+    split("1000 10000 60000", sizes, " ")
+    for (same = 0; same <= 1; same++) {
+      prev = 0
+      for (i = 1; i <= 3; i++) {
+        n = sizes[i]; l = t["DiskList/" n "/" same]
+        x = prev ? exp(log(l / t["DiskList/" prev "/" same]) / (log(n / prev) / log(10))) : 0
+        printf "%-8s %9d %9.2f %18s\n", same ? "one name" : "distinct", n, l, prev ? sprintf("%.2f", x) : "-"
+        if (prev) diskGrowth[++d] = x
+        prev = n
+      }
+    }
+    printf "\n%s", memory
+    nm = split(memory, lines, "\n")
+    for (i = 1; i <= nm; i++) {
+      c = split(lines[i], w, " ")
+      for (k = 1; k <= c; k++) if (w[k] == "per") perEntry[i] = w[k - 2] + 0
+    }
+    print "\ntargets"
+    worst = 0; for (i in growth) if (growth[i] > worst) worst = growth[i]
+    printf "  tape: ten times the entries at most 11 times the time: worst %.2f: %s\n", worst, gate(worst <= 11)
+    worst = 0; for (i in diskGrowth) if (diskGrowth[i] > worst) worst = diskGrowth[i]
+    printf "  disk: ten times the entries at most 11 times the time: worst %.2f: %s\n", worst, gate(worst <= 11)
+    worst = 0
+    for (n = 10000; n <= 1000000; n *= 10) for (k = 0; k < 2; k++) {
+      op = k ? "TapeTest/" : "TapeList/"; r = t[op n "/1"] / t[op n "/0"]; if (r > worst) worst = r
+    }
+    printf "  tape: one name for all at most 1.2 times distinct names: worst %.2f: %s\n", worst, gate(worst <= 1.2)
+    r = t["TapeList/1000000/0"] / t["TapeFloor/1000000"]
+    r1 = t["TapeList/1000000/1"] / t["TapeFloor/1000000"]; if (r1 > r) r = r1
+    printf "  tape: listing 1,000,000 entries at most 15 times the floor: worst %.2f: %s\n", r, gate(r <= 15)
+    r = t["TapeTest/1000000/0"] / t["TapeFloor/1000000"]
+    r1 = t["TapeTest/1000000/1"] / t["TapeFloor/1000000"]; if (r1 > r) r = r1
+    printf "  tape: testing 1,000,000 entries at most 3 times the floor: worst %.2f: %s\n", r, gate(r <= 3)
+    # Testing lists too; what checking every block adds to the listing, against the floor:
+    r = (t["TapeTest/1000000/0"] - t["TapeList/1000000/0"]) / t["TapeFloor/1000000"]
+    r1 = (t["TapeTest/1000000/1"] - t["TapeList/1000000/1"]) / t["TapeFloor/1000000"]; if (r1 > r) r = r1
+    printf "  (testing adds to listing %.2f times the floor)\n", r
+    worst = 0; for (i in perEntry) if (perEntry[i] > worst) worst = perEntry[i]
+    printf "  memory: at most 200 bytes per listed entry: worst %.1f: %s\n", worst, gate(worst <= 200)
+    exit failed ? 1 : 0
+  }' "$results" || status=$?
+
 "$root/scripts/bench_extract.sh"
+exit "${status:-0}"

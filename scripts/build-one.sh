@@ -15,7 +15,7 @@ targets=()
 if [ "${2:-}" = "--tests" ]; then tests=ON; fi
 case "$kind" in
   native) args=(-DCMAKE_BUILD_TYPE=Release -DOX_TESTS=OFF) ;;
-  native-test) args=(-DCMAKE_BUILD_TYPE=Debug -DOX_SANITIZE=ON -DOX_BENCH=OFF -DOX_TESTS=ON) ;;
+  native-test) args=(-DCMAKE_BUILD_TYPE=Debug -DOX_SANITIZE=ON -DOX_BENCH=ON -DOX_TESTS=ON) ;;
   bench) args=(-DCMAKE_BUILD_TYPE=Release -DOX_TESTS=OFF -DOX_BENCH=ON) ;;
   fuzz) args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
               -DOX_TESTS=OFF -DOX_SANITIZE=ON -DOX_FUZZ=ON)

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ googletest libbenchmark-dev
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64
-  wine64 xvfb xauth xdotool imagemagick tzdata clang-14 libclang-rt-14-dev
+  wine64 xvfb xauth xdotool imagemagick tzdata time clang-14 libclang-rt-14-dev
   dpkg-dev binutils unzip)
 missing=()
 for p in "${packages[@]}"; do

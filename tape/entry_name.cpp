@@ -2,32 +2,14 @@
 
 #include <cstring>
 
-#include "common/host_api.h"
 #include "common/naming.h"
 #include "tape/tape_module.h"
 
 namespace ox::tape {
 
-namespace {
-void CopyName(const NameBuffer& name, char* out) {
-  // Names are at most 147 characters, well inside the host's field.
-  static_assert(kNameBufferSize <= host::kNameField, "a name always fits the header record");
-  memcpy(out, name.text, name.length + 1);
-}
-}  // namespace
-
-Status BuildEntryName(const uint8_t* zxHeader, uint32_t duplicateIndex, char* out) {
-  NameBuffer name;
-  OX_TRY(BuildFileName(ReadZxHeader(zxHeader), kTapeHeaderExtras, Module().naming, duplicateIndex,
-                       kTapeNameMessages, &name));
-  CopyName(name, out);
-  return Success();
-}
-
-void HeaderlessEntryName(uint32_t number, char* out) {
-  NameBuffer name;
-  BuildHeaderlessName(number, &name);
-  CopyName(name, out);
+Status BuildEntryName(const uint8_t* zxHeader, uint32_t duplicateIndex, NameBuffer* out) {
+  return BuildFileName(ReadZxHeader(zxHeader), kTapeHeaderExtras, Module().naming, duplicateIndex, kTapeNameMessages,
+                       out);
 }
 
 bool IsHeaderlessName(const char* namePart, uint32_t length) {

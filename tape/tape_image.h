@@ -1,12 +1,12 @@
-// An opened tape image: the file mapped whole, its blocks grouped into entries that
-// point into the view, each with the host header record it is listed with.
+// An opened tape image: the file mapped whole and its listing, whose entries point
+// into the view by offset. The host's record of an entry is made when it is asked for.
 #pragma once
 #include <cstdint>
 
 #include "common/host_api.h"
-#include "common/pointer_list.h"
 #include "common/status.h"
 #include "platform/file.h"
+#include "tape/tape_listing.h"
 
 namespace ox::tape {
 
@@ -15,23 +15,20 @@ constexpr uint64_t kMaxImageBytes = 0x80000000ULL;
 // The host's open mode for extraction, with which the plugin opens images for itself.
 constexpr int32_t kOpenForExtract = 1;
 
-struct TapeEntry {
-  const uint8_t* data;         // first body byte of the data block, or none
-  const uint8_t* headerBlock;  // length word of the header block, or none
-  const uint8_t* header;       // the ZxHeader inside the header block, or none
-  uint32_t duplicateIndex;     // earlier entries whose bare name equals this one's
-  host::HeaderRecord record;   // prepared at open, copied out by ReadHeader
-};
-
 struct TapeImage {
   plat::Handle file = plat::kNoHandle;
   plat::Handle mapping = plat::kNoHandle;  // none for an empty file
   uint8_t* view = nullptr;                 // none for an empty file
   uint32_t size = 0;
-  uint32_t next = 0;     // entry that the next ReadHeader returns and ProcessFile consumes
-  PointerList entries;   // TapeEntry pointers in file order, owned by the image
+  uint32_t next = 0;  // entry that the next ReadHeader returns and ProcessFile consumes
+  TapeListing listing;
+  char archiveName[host::kNameField] = {};  // as the host passed it
+  host::HeaderRecord record;                // the current entry's, made by CurrentTapeRecord
+  int32_t hostTime = 0;                     // the listing's time as the host reads it, once known
+  bool hostTimeKnown = false;
 
-  TapeEntry* entry(uint32_t i) const { return entries.ptr<TapeEntry>(i); }
+  uint32_t count() const { return listing.entries.count(); }
+  const TapeEntry& entry(uint32_t i) const { return listing.entries[i]; }
 };
 
 // How OpenTapeImage opens and maps the file.
@@ -49,16 +46,10 @@ constexpr TapeAccess kWriteAccess{plat::kAccessRead | plat::kAccessWrite, plat::
 // none is returned.
 TapeImage* OpenTapeImage(host::OpenArchiveRecord* record, const TapeAccess& access);
 
-// Makes the entry list empty with room for `capacity` entries.
-Status CreateTapeEntryList(PointerList* list, uint32_t capacity);
+// Lists `size` bytes of a whole tape under the current naming, every entry dated now.
+Status ListTapeBytes(const uint8_t* bytes, uint32_t size, TapeListing* listing);
 
-// Fills the image's entry list from its mapped bytes.
-Status ScanTapeBlocks(const char* imagePath, TapeImage* image);
-
-// Numbers entries whose bare names repeat and writes every final name.
-Status NameTapeEntries(PointerList& entries);
-
-// Frees the entries, the view, the mapping, the file and the image; 17 when a release
+// Frees the listing, the view, the mapping, the file and the image; 17 when a release
 // failed, else 0. What the image never had is not released.
 int32_t CloseTapeImage(TapeImage* image);
 

@@ -11,12 +11,14 @@ namespace ox::tape {
 // The sub path and the flags have no effect: entries always go to the end of the tape
 // and the sources stay. The source path becomes the current directory. A failure after
 // the image is open cuts the file back to the size it had, so the tape is either
-// extended by every file or left as it was.
+// extended by every file or left as it was. The extended tape must list, under the
+// current naming, as the earlier entries followed by the added ones, or the call fails
+// with the listing's own failure.
 Status PackTapeFiles(const char* packedFile, const char* subPath, const char* srcPath, const char* addList,
                      int32_t flags);
 
 // Opens an existing image as the host would and tests every entry: 0, or the open's
-// result, or the result of the first entry that fails.
-Status TestWholeTape(const char* packedFile);
+// result, or the result of the first entry that fails. With `entries`, sets the count.
+Status TestWholeTape(const char* packedFile, uint32_t* entries = nullptr);
 
 }  // namespace ox::tape

@@ -8,9 +8,13 @@
 
 namespace ox::tape {
 
-// The prepared record of the current entry (in the plugin's own conventions), or none
-// when no entry is left. Does not move to the next entry.
-const host::HeaderRecord* CurrentTapeRecord(const TapeImage* image);
+// The record of the current entry (in the plugin's own conventions), made now in the
+// image's one record, or none when no entry is left. Does not move to the next entry.
+host::HeaderRecord* CurrentTapeRecord(TapeImage* image);
+
+// The current entry's record in the conventions of this platform's hosts, or none.
+// Every dated entry of one open has the same time, converted once.
+const host::HeaderRecord* HostTapeRecord(TapeImage* image);
 
 // Consumes the current entry: operation 0 skips, 2 extracts into destName, any other
 // tests. Returns a host result; 10 when no entry is left.

@@ -74,11 +74,9 @@ OX_EXPORT void* OX_HOSTCALL OpenArchive(host::OpenArchiveRecord* archiveData) {
 }
 
 OX_EXPORT int OX_HOSTCALL ReadHeader(void* handle, host::HeaderRecord* headerData) {
-  const host::HeaderRecord* prepared = CurrentTapeRecord(static_cast<TapeImage*>(handle));
-  if (!prepared) return kHostEndArchive;
-  host::HeaderRecord record = *prepared;
-  host::ToHostConventions(&record);
-  host::CopyHeaderToHost(record, headerData);
+  const host::HeaderRecord* record = HostTapeRecord(static_cast<TapeImage*>(handle));
+  if (!record) return kHostEndArchive;
+  host::CopyHeaderToHost(*record, headerData);
   return kHostSuccess;
 }
 

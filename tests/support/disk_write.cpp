@@ -11,6 +11,7 @@
 #include "disk/delete_files.h"
 #include "disk/disk_image.h"
 #include "disk/entry_listing.h"
+#include "disk/tree_node.h"
 #include "disk/pack_files.h"
 #include "platform/file.h"
 
@@ -89,9 +90,9 @@ std::vector<std::string> ListNames(const std::string& image, int view) {
   ox::disk::DiskImage* opened = ox::disk::OpenArchive(&record, settings);
   EXPECT_EQ(record.openResult, 0) << image;
   if (!opened) return names;
-  for (uint32_t i = 0; i < opened->entries.count(); ++i) {
-    const auto* listed = opened->entries.ptr<ox::disk::ListedEntry>(i);
-    names.push_back(std::string(listed->path()) + (listed->attributes & 0x10 ? "\\" : ""));
+  for (uint32_t i = 0; i < opened->listing.entries.count(); ++i) {
+    const auto& listed = opened->listing.entries[i];
+    names.push_back(std::string(listed.path) + (listed.node->isDirectory ? "\\" : ""));
   }
   ox::disk::CloseArchive(opened);
   return names;

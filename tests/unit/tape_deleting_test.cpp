@@ -24,6 +24,7 @@ std::string List(std::initializer_list<std::string> names) {
 const std::string kA = "a.3  0002 0000 0000 0000 FF 01";
 const std::string kB = "b.3  0003 0000 0000 0000 FF 01";
 const std::string kC = "c.0  0000 0000 0000 0000 FF 01";
+const char* const kLoneHeader = "Deleting would leave a header block without its own data";
 
 // a (header and data), headerless1, c (header without data), b, a[2].
 TapeBuilder Sample() {
@@ -87,6 +88,13 @@ TEST(TapeDeleting, DropsExactlyTheNamedEntries) {
        List({kA}), 13, {}, nullptr},
       {"any name on an empty tape", {}, List({kA}), 1, {}, "Error 920"},
       {"empty list on an empty tape", {}, List({}), 0, {}, nullptr},
+      // c is kept alone because b's header follows it: it must not end the tape nor take
+      // a headerless block for its data.
+      {"what follows a lone header, at the end", Sample().bytes(), List({kB, kA + "[2]"}), 1, {}, kLoneHeader},
+      {"what follows a lone header, before a headerless block",
+       TapeBuilder().Header(0, "c", 0).File(3, "b", {4, 5, 6}).Data({9}).bytes(), List({kB}), 1, {}, kLoneHeader},
+      {"a lone header with what follows it", TapeBuilder().Header(0, "c", 0).File(3, "b", {4, 5, 6}).Data({9}).bytes(),
+       List({kC, kB}), 0, TapeBuilder().Data({9}).bytes(), nullptr},
   };
   TempDir dir;
   std::string path = dir / "t.tap";

@@ -8,6 +8,7 @@
 #include "tape/tape_format.h"
 #include "tape/tape_image.h"
 #include "tape/tape_module.h"
+#include "tape/tape_reading.h"
 #include "tape_builder.h"
 #include "tape_support.h"
 #include "temp_dir.h"
@@ -117,14 +118,13 @@ TEST(TapeScan, RecordsCarryThePathAndNothingElse) {
   record.archiveName = name.data();
   ox::tape::TapeImage* image = ox::tape::OpenTapeImage(&record, ox::tape::kReadAccess);
   ASSERT_NE(image, nullptr);
-  const ox::host::HeaderRecord& r = image->entry(0)->record;
+  const ox::host::HeaderRecord& r = *ox::tape::CurrentTapeRecord(image);
   EXPECT_STREQ(r.archiveName, path.c_str());
   EXPECT_EQ(r.flags | r.hostSystem | r.crc | r.unpackingVersion | r.method | r.fileAttributes, 0);
   EXPECT_EQ(r.commentBuffer, nullptr);
-  const ox::tape::TapeEntry& e = *image->entry(0);
-  EXPECT_EQ(e.headerBlock, image->view);
-  EXPECT_EQ(e.header, image->view + 3);
-  EXPECT_EQ(e.data, image->view + 21 + 3);
+  const ox::tape::TapeEntry& e = image->entry(0);
+  EXPECT_EQ(e.headerAt, 0u);
+  EXPECT_EQ(e.dataAt, 21u);
   EXPECT_EQ(ox::tape::CloseTapeImage(image), 0);
 }
 
@@ -191,17 +191,6 @@ TEST(TapeScan, EveryFailedFileOperationIsAnOpenError) {
     EXPECT_EQ(ListTape(path).openResult, 15);
   }
   plat::DisarmFileFault();
-}
-
-TEST(TapeEntryList, CreationLimit) {
-  ox::PointerList list;
-  ox::Status s = ox::tape::CreateTapeEntryList(&list, ox::PointerList::kMaxCapacity + 1);
-  EXPECT_TRUE(s.failed());
-  EXPECT_STREQ(s.message, "Capacity of list is too large");
-  EXPECT_EQ(s.show, 0);
-  EXPECT_EQ(ox::ToHostResult(s), 1);
-  EXPECT_TRUE(ox::tape::CreateTapeEntryList(&list, 10).ok);
-  EXPECT_EQ(list.capacity(), 10u);
 }
 
 TEST(TapeSum, XorOfTheRun) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstring>
 #include <set>
 
 #include "common/alloc.h"
@@ -8,6 +9,7 @@
 #include "platform/file.h"
 #include "tape/entry_name.h"
 #include "tape/tape_image.h"
+#include "tape/tape_module.h"
 #include "tape/tape_packing.h"
 #include "tape/tape_reading.h"
 #include "tape_builder.h"
@@ -52,6 +54,28 @@ TEST_F(TapePacking, EmptyListCreatesAnEmptyTape) {
   ASSERT_TRUE(std::filesystem::exists(tape_));
   EXPECT_EQ(std::filesystem::file_size(tape_), 0u);
   EXPECT_EQ(ListTape(tape_).openResult, 0);
+}
+
+// An append that leaves a tape the plugin cannot list under the current naming fails
+// with the listing's own message, and the tape is cut back.
+TEST_F(TapePacking, AppendThatWouldNotListIsUndone) {
+  ox::tape::TapeModule& module = ox::tape::Module();
+  ox::NamingMode saved = module.naming;
+  for (auto& prefix : module.naming.FieldPrefix) strcpy(prefix, "0123456789abcdefghi");
+  std::vector<uint8_t> original = TapeBuilder().File(3, "abc", {1}).bytes();
+  WriteWholeFile(tape_, original);
+  ASSERT_EQ(ListTape(tape_).openResult, 0);
+  std::string listed = ListTape(tape_).entries[0].name;
+  Source(listed, {2});
+  ox::Status status;
+  std::string boxes = ShownBoxes([&] { status = Pack(List({listed})); });
+  EXPECT_STREQ(status.message, "022");
+  EXPECT_EQ(status.show, 1);
+  EXPECT_EQ(ReadWholeFile(tape_), original);
+  module.naming = saved;
+  // The same file under the usual naming lists as "[2]": the append stands.
+  EXPECT_EQ(PackResult(List({listed})), 0);
+  EXPECT_EQ(ListTape(tape_).entries.size(), 2u);
 }
 
 TEST_F(TapePacking, ExistingTapeIsTestedWholeBeforeAnythingIsWritten) {

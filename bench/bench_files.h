@@ -1,0 +1,24 @@
+// The generated images the benchmarks read: tapes of header and data pairs, and disk
+// images whose one directory holds many dated entries.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "temp_dir.h"
+
+namespace oxbench {
+
+// A tape of `entries` files, each a header block and a 2-byte data block; every name
+// distinct, or one name for all.
+void WriteTape(const std::string& path, uint32_t entries, bool sameName);
+
+// A disk image whose directory 0 holds `entries` header files without data, dated.
+void WriteDisk(const std::string& path, uint32_t entries, bool sameName);
+
+// A generated image kept for the whole run, made on first use.
+const std::string& GeneratedImage(bool tape, uint32_t entries, bool sameName);
+
+// The plugins as built beside the benchmark.
+std::string PluginPath(bool tape);
+
+}  // namespace oxbench

@@ -1,0 +1,156 @@
+// The linear duplicate count must give exactly the indexes of the direct count: for each
+// name, the equal names of the same kind before it. Random multisets of names, with
+// names that already end in a suffix-like text.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/name_counter.h"
+#include "common/naming.h"
+#include "disk/disk_module.h"
+#include "disk_write.h"
+#include "image_builder.h"
+#include "tape/entry_name.h"
+#include "tape_builder.h"
+#include "tape_support.h"
+#include "temp_dir.h"
+
+using namespace oxtest;
+
+namespace {
+
+using Named = std::pair<int, std::string>;  // kind, bare name
+
+std::vector<uint32_t> DirectCount(const std::vector<Named>& names) {
+  std::vector<uint32_t> indexes;
+  for (size_t i = 0; i < names.size(); ++i) {
+    uint32_t d = 0;
+    for (size_t j = 0; j < i; ++j) d += names[j] == names[i];
+    indexes.push_back(d);
+  }
+  return indexes;
+}
+
+std::string WithSuffix(const std::string& bare, uint32_t d) {
+  return d ? bare + "[" + std::to_string(d + 1) + "]" : bare;
+}
+
+const std::vector<std::string> kPool = {"a", "a[2]", "a[2][2]", "a[3]", "A", "b", "b[10]", "[2]", ""};
+
+}  // namespace
+
+TEST(DuplicateCount, CounterMatchesTheDirectCount) {
+  std::mt19937 random(12);
+  for (int round = 0; round < 80; ++round) {
+    // Small pools repeat names often; large ones make the table grow.
+    size_t distinct = 1 + random() % (round % 2 ? kPool.size() : 4000);
+    size_t count = random() % 1500;
+    std::vector<Named> names;
+    for (size_t i = 0; i < count; ++i) {
+      size_t k = random() % distinct;
+      std::string name = k < kPool.size() ? kPool[k] : "n" + std::to_string(k);
+      names.push_back({static_cast<int>(random() % 2), name});
+    }
+    ox::NameCounter counter;
+    ASSERT_TRUE(counter.Init(static_cast<uint32_t>(random() % 20)).ok);
+    std::vector<uint32_t> fast;
+    for (const auto& [kind, name] : names) {
+      uint32_t d = 99;
+      const char* kept = nullptr;
+      ASSERT_TRUE(counter.Count(static_cast<uint8_t>(kind), name.c_str(), &d, &kept).ok);
+      ASSERT_EQ(kept, name);
+      fast.push_back(d);
+    }
+    ASSERT_EQ(fast, DirectCount(names)) << "round " << round;
+  }
+}
+
+TEST(DuplicateCount, TapeListingMatchesTheDirectCount) {
+  std::mt19937 random(7);
+  TempDir dir;
+  std::string path = dir / "t.tap";
+  for (int round = 0; round < 40; ++round) {
+    TapeBuilder tape;
+    std::vector<Named> names;     // entries with a header
+    std::vector<int> headerless;  // per entry: 0 with a header, else its number
+    int blocks = 0;
+    for (int i = 0, n = static_cast<int>(random() % 120); i < n; ++i) {
+      if (random() % 5 == 0) {
+        tape.Data({static_cast<uint8_t>(i)});
+        headerless.push_back(++blocks);
+        continue;
+      }
+      const std::string& field = kPool[random() % kPool.size()];
+      uint8_t type = static_cast<uint8_t>(random() % 2 ? 3 : 0);
+      tape.File(type, field, {1});
+      uint8_t header[17] = {type};
+      for (size_t c = 0; c < 10; ++c) header[1 + c] = c < field.size() ? field[c] : ' ';
+      header[11] = 1;
+      ox::NameBuffer bare;
+      ASSERT_TRUE(ox::tape::BuildEntryName(header, 0, &bare).ok);
+      names.push_back({0, bare.text});
+      headerless.push_back(0);
+    }
+    WriteWholeFile(path, tape.bytes());
+    std::vector<uint32_t> d = DirectCount(names);
+    std::vector<std::string> expected;
+    for (size_t i = 0, h = 0; i < headerless.size(); ++i) {
+      if (headerless[i]) expected.push_back("headerless" + std::to_string(headerless[i]));
+      else expected.push_back(WithSuffix(names[h].second, d[h])), ++h;
+    }
+    ASSERT_EQ(ListTape(path).names(), expected) << "round " << round;
+  }
+}
+
+// Directories and files of one directory; a directory name may end in a suffix-like text. Files and directories do not count against each other.
+TEST(DuplicateCount, DiskDirectoryMatchesTheDirectCount) {
+  std::mt19937 random(3);
+  TempDir dir;
+  std::string path = dir / "d.mbd";
+  const std::string full = "a.3  0000 0000 0000 0000 FF";  // beyond the 26 bytes of a directory name
+  for (int round = 0; round < 20; ++round) {
+    ImageBuilder b;
+    b.AddDirectory(0, 0, "ROOT");
+    std::vector<Named> names;
+    int directories = 0;
+    for (int i = 0, n = static_cast<int>(random() % 60); i < n; ++i) {
+      std::string name = kPool[random() % kPool.size()];
+      if (random() % 3 == 0 && directories < 200) {
+        std::string dirName = random() % 4 == 0 ? full.substr(0, 26) : name.empty() ? "x" : name;
+        b.AddDirectory(++directories, 0, dirName);
+        names.push_back({1, dirName});
+      } else {
+        FileSpec f;
+        f.name = name.empty() ? "a" : name;
+        b.AddFile(0, f);
+        ox::ZxHeader h = {};
+        h.type = 3;
+        for (size_t c = 0; c < 10; ++c) h.name[c] = c < f.name.size() ? f.name[c] : ' ';
+        ox::NameBuffer bare;
+        ASSERT_TRUE(ox::BuildFileName(h, ox::HeaderExtras{0, 0xFF, 0}, ox::DefaultNamingMode(), 0,
+                                      ox::kDiskNameMessages, &bare)
+                        .ok);
+        names.push_back({0, bare.text});
+      }
+    }
+    WriteWholeFile(path, b.Build());
+    std::vector<std::string> listed = ListNames(path, 2);
+    // The listing order of files among directories is the disk's own; compare each kind in turn.
+    for (int kind : {0, 1}) {
+      std::vector<Named> ofKind;
+      for (const auto& n : names)
+        if (n.first == kind) ofKind.push_back(n);
+      std::vector<uint32_t> d = DirectCount(ofKind);
+      std::vector<std::string> expected, got;
+      for (size_t i = 0; i < ofKind.size(); ++i) expected.push_back(WithSuffix(ofKind[i].second, d[i]));
+      for (const std::string& l : listed) {
+        bool isDir = !l.empty() && l.back() == '\\';
+        if (isDir == (kind == 1)) got.push_back(isDir ? l.substr(0, l.size() - 1) : l);
+      }
+      ASSERT_EQ(got, expected) << "round " << round << " kind " << kind;
+    }
+  }
+}
