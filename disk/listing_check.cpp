@@ -48,11 +48,8 @@ Status ViewListing::List(uint8_t* bytes, uint32_t size, int32_t view, const Nami
   if (asShown) {
     TreeNode* start = ListingRoot(tree.root(), view);
     OX_TRY(NumberDuplicates(start->children, naming, view));
-    PointerList shown;
-    OX_TRY(shown.Init(10));
-    Status listed = BuildEntryList(start->children, "", naming, view, &shown);
-    FreeEntryList(&shown);
-    OX_TRY(listed);
+    DiskListing shown;
+    OX_TRY(BuildEntryList(start->children, "", naming, view, &shown));
   }
   return Collect(tree.root());  // its nodes go with the tree
 }

@@ -55,8 +55,8 @@ class Checked {
       if (ReadFile(image_) != before) Finding(std::string(what) + " failed (" + std::to_string(result) + ") and changed the image");
       return;
     }
+    // A write succeeds only when what it leaves lists in every view, whatever the image was before.
     for (int v = 0; v < ViewCount(); ++v) {
-      if (!earlier[v].Lists() && !before.empty()) continue;  // an empty file becomes a new image
       UseView(v);
       Walk after = WalkArchive(plugin_, image_, Pass::kTest);
       std::string view = " (view " + std::to_string(v) + ")";
