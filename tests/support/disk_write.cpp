@@ -112,12 +112,6 @@ void MakeFile(const std::string& path, const std::vector<uint8_t>& bytes, int64_
   }
 }
 
-KeepCurrentDir::KeepCurrentDir() : saved_(std::filesystem::current_path().string()) {}
-KeepCurrentDir::~KeepCurrentDir() {
-  std::error_code ignored;
-  std::filesystem::current_path(saved_, ignored);
-}
-
 std::string Numbered(const char* prefix, int n) {
   std::string text = prefix;
   text += std::to_string(n);

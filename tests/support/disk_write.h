@@ -42,17 +42,6 @@ void MakeFile(const std::string& path, const std::vector<uint8_t>& bytes, int64_
 // -Wrestrict warning from the Windows cross compiler).
 std::string Numbered(const char* prefix, int n);
 
-// Puts the process's current directory back, which the writing operations change,
-// so that test folders can be removed.
-class KeepCurrentDir {
- public:
-  KeepCurrentDir();
-  ~KeepCurrentDir();
-
- private:
-  std::string saved_;
-};
-
 // FAT copy 1 entry, as stored in the image.
 uint16_t FatOf(const std::vector<uint8_t>& image, uint32_t sector);
 

@@ -1,29 +1,26 @@
 #include "scoped_zone.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace oxtest {
 
 ScopedZone::ScopedZone(const char* zone) {
-  const char* current = getenv("TZ");
-  hadZone_ = current != nullptr;
-  if (current) saved_ = current;
 #ifdef _WIN32
-  active_ = hadZone_ && saved_ == zone;
+  const char* current = getenv("TZ");
+  active_ = current && strcmp(current, zone) == 0;
 #else
-  setenv("TZ", zone, 1);
+  tz_.emplace("TZ", zone);
   tzset();
   active_ = true;
 #endif
 }
 
 ScopedZone::~ScopedZone() {
-#ifndef _WIN32
-  if (hadZone_) setenv("TZ", saved_.c_str(), 1);
-  else unsetenv("TZ");
+  if (!tz_) return;
+  tz_.reset();  // the old TZ first, then the C library reads it again
   tzset();
-#endif
 }
 
 }  // namespace oxtest

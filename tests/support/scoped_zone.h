@@ -1,6 +1,8 @@
 // Runs a test in another local time zone and puts the process's zone back afterwards.
 #pragma once
-#include <string>
+#include <optional>
+
+#include "scoped_env.h"
 
 namespace oxtest {
 
@@ -15,8 +17,7 @@ class ScopedZone {
   bool active() const { return active_; }
 
  private:
-  bool hadZone_ = false;
-  std::string saved_;
+  std::optional<ScopedEnv> tz_;
   bool active_ = false;
 };
 

@@ -31,16 +31,6 @@ TapeListing ListTape(const std::string& path) {
   return listing;
 }
 
-CurrentDirGuard::CurrentDirGuard() {
-  char buffer[1024];
-  uint32_t n = plat::CurrentDir(buffer, sizeof buffer);
-  if (n > 0 && n < sizeof buffer) saved_.assign(buffer, n);
-}
-
-CurrentDirGuard::~CurrentDirGuard() {
-  if (!saved_.empty()) plat::ChangeDir(saved_.c_str());
-}
-
 std::string ShownBoxes(const std::function<void()>& fn) {
   testing::internal::CaptureStderr();
   fn();

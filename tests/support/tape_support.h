@@ -1,5 +1,5 @@
-// Helpers for tape tests: listing an image through the plugin's own open, restoring the
-// current directory that packing changes, and catching the message boxes shown.
+// Helpers for tape tests: listing an image through the plugin's own open, and catching the
+// message boxes shown.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -24,16 +24,6 @@ struct TapeListing {
 
 // Opens the image as OpenArchive does and reads every prepared record.
 TapeListing ListTape(const std::string& path);
-
-// Puts the current directory back when it goes out of scope.
-class CurrentDirGuard {
- public:
-  CurrentDirGuard();
-  ~CurrentDirGuard();
-
- private:
-  std::string saved_;
-};
 
 // Runs fn and returns the message boxes it showed, each as "<title>: <text>\n".
 // (POSIX writes boxes to standard error; the Windows test runner makes them do the same.)

@@ -7,6 +7,7 @@
 #include "common/alloc.h"
 #include "disk/directory_graph.h"
 #include "disk/index_stack.h"
+#include "scoped_faults.h"
 
 using namespace ox;
 using namespace ox::disk;
@@ -105,9 +106,9 @@ TEST(FindComponents, EveryFailedAllocationIsOutOfMemoryAndLeaksNothing) {
   Edges edges = {{0, 0}, {1, 2}, {2, 1}, {3, 2}, {9, 0}, {4, 9}};
   for (uint64_t n = 1;; ++n) {
     DirectoryGraph g;
-    ArmAllocationFailure(n);
+    oxtest::ScopedAllocationFailure failing(n);
     Status s = Search(g, edges);
-    DisarmAllocationFailure();
+    failing.Disarm();
     if (s.ok) {
       EXPECT_EQ(g.components[2], g.components[1]);
       EXPECT_GT(n, 256u);  // one array of lists and 256 empty lists at least
@@ -147,10 +148,10 @@ TEST(IndexStack, LimitsAndGrowth) {
   EXPECT_TRUE(stack.empty());
 
   ASSERT_TRUE(stack.Make(1, 2000000000u).ok);  // the largest limit is allowed
-  ArmAllocationFailure(1);
+  oxtest::ScopedAllocationFailure failing(1);
   ASSERT_TRUE(stack.Push(1).ok);  // fits: no allocation
   EXPECT_EQ(ToHostResult(stack.Push(2)), 11);
-  DisarmAllocationFailure();
+  failing.Disarm();
   EXPECT_EQ(stack.top, 1u);
   EXPECT_EQ(stack.Pop(), 1u);
 }

@@ -10,6 +10,7 @@
 #include "disk/directory_table.h"
 #include "disk/directory_tree.h"
 #include "image_builder.h"
+#include "scoped_faults.h"
 #include "skip_or_fail.h"
 
 using namespace ox;
@@ -404,9 +405,9 @@ TEST(BuildDirectoryTree, EveryFailedAllocationIsOutOfMemoryAndLeaksNothing) {
     std::string expected = Describe(image.root);
     image.Free();
     for (uint64_t n = 1;; ++n) {
-      ArmAllocationFailure(n);
+      oxtest::ScopedAllocationFailure failing(n);
       Status s = image.Build(view);
-      DisarmAllocationFailure();
+      failing.Disarm();
       if (s.ok) {
         EXPECT_EQ(Describe(image.root), expected);
         EXPECT_GT(n, 300u) << view;

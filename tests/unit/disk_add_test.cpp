@@ -10,6 +10,8 @@
 #include "common/host_api.h"
 #include "disk_write.h"
 #include "image_builder.h"
+#include "scoped_current_dir.h"
+#include "scoped_faults.h"
 #include "temp_dir.h"
 
 using namespace ox;
@@ -58,7 +60,7 @@ class DiskAdding : public testing::Test {
   std::vector<uint8_t> Image() const { return oxtest::ReadWholeFile(image_); }
 
   oxtest::TempDir dir_;
-  oxtest::KeepCurrentDir cwd_;  // the plugin enters the source folder; left before dir_ goes
+  oxtest::ScopedCurrentDir cwd_;  // the plugin enters the source folder; left before dir_ goes
   std::string image_ = dir_ / "disk.mbd";
   std::string src_ = dir_ / "src";
   std::vector<uint8_t> before_;
@@ -342,10 +344,10 @@ TEST_F(DiskAdding, OversizedImageFilesAreRefusedFirst) {
     SCOPED_TRACE(c.size);
     { std::ofstream(image_, std::ios::binary | std::ios::trunc); }
     fs::resize_file(image_, c.size);
-    ArmAllocationFailure(1);
+    oxtest::ScopedAllocationFailure failing(1);
     EXPECT_EQ(Pack(kTree, {"a"}), (Outcome{c.code, ""}));
     EXPECT_EQ(oxtest::Delete(module_, image_, {"a"}), (Outcome{c.code, ""}));
-    DisarmAllocationFailure();
+    failing.Disarm();
     EXPECT_EQ(fs::file_size(image_), c.size);
   }
 }

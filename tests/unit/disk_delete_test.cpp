@@ -6,6 +6,7 @@
 #include "common/bytes.h"
 #include "disk_write.h"
 #include "image_builder.h"
+#include "scoped_current_dir.h"
 #include "temp_dir.h"
 
 using namespace ox;
@@ -251,7 +252,7 @@ TEST_F(DiskDeleting, ADeletedEntryKeepsItsSlot) {
   Fixture f = Sample();
   Write(f.b);
   ASSERT_EQ(Delete(kTree, {Listed("gone")}).code, 0);
-  oxtest::KeepCurrentDir cwd;
+  oxtest::ScopedCurrentDir cwd;
   std::string src = dir_ / "src";
   oxtest::MakeFile(src + "/new", {1, 2, 3});
   ASSERT_EQ(oxtest::Pack(module_, image_, src, {"new"}).code, 0);

@@ -13,6 +13,8 @@
 #include "disk_write.h"
 #include "fake_controls.h"
 #include "image_builder.h"
+#include "scoped_current_dir.h"
+#include "scoped_env.h"
 #include "temp_dir.h"
 
 using namespace ox;
@@ -132,7 +134,7 @@ class NewImageDialogTest : public testing::Test {
   }
 
   oxtest::TempDir dir_;
-  oxtest::KeepCurrentDir cwd_;
+  oxtest::ScopedCurrentDir cwd_;
   std::string boots_ = oxtest::HostForm(dir_ / "boots") + "\\";
   DiskSettings live_ = DefaultDiskSettings();
   NewImageDialog dialog_{live_, boots_.c_str()};
@@ -185,7 +187,7 @@ TEST_F(NewImageDialogTest, WithoutAStoredConfigurationOrBootsDirectoryNotBootabl
 // The loader first, then the system, then the rest, whatever order the directory lists them in.
 TEST(DiskBootFiles, GoInThreePassesIntoDirectoryZero) {
   oxtest::TempDir dir;
-  oxtest::KeepCurrentDir cwd;
+  oxtest::ScopedCurrentDir cwd;
   std::string config = dir / "CFG";
   const Names files = {Coded("A"), "masterboot.3", Coded("BSdos308"), "bootsector", Coded("masterboot"), Coded("Z")};
   for (const std::string& f : files) oxtest::MakeFile(config + "/" + f, oxtest::Pattern(100, 1));
@@ -222,17 +224,15 @@ class DiskNewImage : public testing::Test {
     oxtest::MakeFile(dir_ / ("boots/CFG/" + Coded("BSdos308")), oxtest::Pattern(1300, 2));
     module_.settings.NewImageFormat = 1;
   }
-  void TearDown() override { unsetenv("OXWEN_DIALOG_SCRIPT"); }
-  DiskNewImage() { unsetenv("OXWEN_DIALOG_SCRIPT"); }
   Outcome Make(const char* script, const char* bootConfig) {
-    if (script) setenv("OXWEN_DIALOG_SCRIPT", script, 1);
+    oxtest::ScopedEnv scripted("OXWEN_DIALOG_SCRIPT", script);
     strcpy(module_.settings.BootConfig, bootConfig);
     return oxtest::Pack(module_, image_, src_, {Coded("game")});
   }
   Names Listed() { return oxtest::ListNames(image_, kTree); }
 
   oxtest::TempDir dir_;
-  oxtest::KeepCurrentDir cwd_;
+  oxtest::ScopedCurrentDir cwd_;
   std::string image_ = dir_ / "new.mbd";
   std::string src_ = dir_ / "src";
   disk::DiskModule module_ = oxtest::ModuleIn(dir_, kTree);

@@ -7,6 +7,7 @@
 #include "listing.h"
 #include "platform/module.h"
 #include "plugins.h"
+#include "scoped_env.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -78,13 +79,16 @@ TEST(DiskPlugin, OptionsDialogChangesTheViewOfLaterOpens) {
   oxtest::WriteWholeFile(image, b.Build());
   EXPECT_EQ(oxtest::ListArchive(plugin, image).entries.size(), 0u);  // Tree view: directory 0 entered
 
-  unsetenv("OXWEN_DIALOG_SCRIPT");
-  configure(nullptr, nullptr);
+  {
+    oxtest::ScopedEnv unscripted("OXWEN_DIALOG_SCRIPT", nullptr);
+    configure(nullptr, nullptr);
+  }
   EXPECT_FALSE(fs::exists(config));
 
-  setenv("OXWEN_DIALOG_SCRIPT", "102:click=1001,click=102", 1);
-  configure(nullptr, nullptr);
-  unsetenv("OXWEN_DIALOG_SCRIPT");
+  {
+    oxtest::ScopedEnv script("OXWEN_DIALOG_SCRIPT", "102:click=1001,click=102");
+    configure(nullptr, nullptr);
+  }
   EXPECT_TRUE(fs::exists(config));
   EXPECT_EQ(oxtest::ListArchive(plugin, image).entries.size(), 256u);  // now the Simple view
 }

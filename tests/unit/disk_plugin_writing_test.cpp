@@ -8,6 +8,7 @@
 #include "image_builder.h"
 #include "listing.h"
 #include "plugins.h"
+#include "scoped_current_dir.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -48,7 +49,7 @@ TEST(DiskPluginWriting, AddsAndDeletesInTheHostsConventions) {
   ASSERT_NE(plugin.packFiles, nullptr);
   ASSERT_NE(plugin.deleteFiles, nullptr);
   oxtest::TempDir dir;
-  oxtest::KeepCurrentDir cwd;
+  oxtest::ScopedCurrentDir cwd;
   std::string image = dir / "disk.mbd";
   oxtest::ImageBuilder b;
   b.AddDirectory(0, 0, "ROOT");
@@ -76,7 +77,7 @@ TEST(DiskPluginWriting, AddsAndDeletesInTheHostsConventions) {
 // here: row 0, not bootable) and saves them beside the plugin.
 TEST(DiskPluginWriting, MakesANewImageWhereNoFileIs) {
   oxtest::TempDir dir;
-  oxtest::KeepCurrentDir cwd;
+  oxtest::ScopedCurrentDir cwd;
   std::string copy = dir / (std::string("Vorkel") + OX_PLUGIN_SUFFIX);
   fs::copy_file(oxtest::BuiltPluginPath("Vorkel"), copy);
   oxhost::Plugin plugin;

@@ -13,6 +13,7 @@
 #include "listing.h"
 #include "platform/file.h"
 #include "plugins.h"
+#include "scoped_faults.h"
 #include "skip_or_fail.h"
 #include "temp_dir.h"
 
@@ -282,9 +283,9 @@ TEST(DiskReadingOpen, PathLimit) {
 TEST_F(DiskReading, EveryFailedAllocationIsOutOfMemory) {
   for (int view : {1, 2}) {
     for (uint64_t n = 1;; ++n) {
-      ArmAllocationFailure(n);
+      oxtest::ScopedAllocationFailure failing(n);
       Opened o = OpenInternal(image_, view);
-      DisarmAllocationFailure();
+      failing.Disarm();
       if (o.image) {
         disk::CloseArchive(o.image);
         EXPECT_GT(n, 5u);

@@ -10,6 +10,7 @@
 #include "common/host_api.h"
 #include "disk_write.h"
 #include "image_builder.h"
+#include "scoped_current_dir.h"
 #include "temp_dir.h"
 
 using namespace ox;
@@ -35,7 +36,7 @@ class DiskWriteCheck : public testing::Test {
   }
 
   oxtest::TempDir dir_;
-  oxtest::KeepCurrentDir cwd_;
+  oxtest::ScopedCurrentDir cwd_;
   std::string image_ = dir_ / "disk.mbd";
   std::string src_ = dir_ / "src";
   bool longPrefixes_ = false;

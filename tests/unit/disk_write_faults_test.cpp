@@ -10,6 +10,8 @@
 #include "disk_write.h"
 #include "image_builder.h"
 #include "platform/file.h"
+#include "scoped_current_dir.h"
+#include "scoped_faults.h"
 #include "temp_dir.h"
 
 using oxtest::FileSpec;
@@ -82,7 +84,7 @@ class DiskWriteFaults : public testing::Test {
   }
 
   oxtest::TempDir dir_;
-  oxtest::KeepCurrentDir cwd_;
+  oxtest::ScopedCurrentDir cwd_;
   std::string image_ = dir_ / "disk.mbd";
   std::string src_ = dir_ / "src";
   std::vector<uint8_t> original_ = Image();
@@ -99,9 +101,9 @@ TEST_F(DiskWriteFaults, EveryAllocationFailureLeavesTheImageAsItWas) {
       SCOPED_TRACE(n);
       Reset();
       uint64_t before = ox::AllocationCount();
-      ox::ArmAllocationFailure(n);
+      oxtest::ScopedAllocationFailure failing(n);
       Outcome outcome = Run(call);
-      ox::DisarmAllocationFailure();
+      failing.Disarm();
       if (ox::AllocationCount() - before < n) {  // the call made fewer allocations
         EXPECT_EQ(outcome, (Outcome{0, ""}));
         EXPECT_EQ(oxtest::ListNames(image_, kTree), reference);
@@ -133,9 +135,9 @@ TEST_F(DiskWriteFaults, EveryFileOperationFailureLeavesTheImageAsItWasOrIsReport
         SCOPED_TRACE(fault == plat::FileFault::kShort ? "short" : "fail");
         Reset();
         uint64_t before = plat::FileOperationCount();
-        plat::ArmFileFault(n, fault);
+        oxtest::ScopedFileFault failing(n, fault);
         Outcome outcome = Run(call);
-        plat::DisarmFileFault();
+        failing.Disarm();
         outcomes[fault == plat::FileFault::kShort] = outcome;
         if (plat::FileOperationCount() - before < n) {
           EXPECT_EQ(outcome, (Outcome{0, ""}));

@@ -2,6 +2,7 @@
 
 #include "image_builder.h"
 #include "platform/file.h"
+#include "scoped_faults.h"
 #include "temp_dir.h"
 
 using namespace plat;
@@ -12,7 +13,7 @@ TEST(PlatformFileSeam, TheArmedOperationFailsOnceAndReleasesStillRelease) {
   std::string path = dir / "f.bin";
   oxtest::WriteWholeFile(path, {1, 2, 3, 4});
   Handle f;
-  ArmFileFault(2);
+  oxtest::ScopedFileFault failing(2);  // re-armed below; disarmed however the test ends
   ASSERT_TRUE(OpenFile(path.c_str(), kAccessRead | kAccessWrite, kShareNone, Disposition::kOpenExisting, 0, &f));
   uint64_t size = 0;
   EXPECT_FALSE(GetFileSize(f, &size));
@@ -33,7 +34,6 @@ TEST(PlatformFileSeam, TheArmedOperationFailsOnceAndReleasesStillRelease) {
   uint64_t before = FileOperationCount();
   EXPECT_TRUE(CloseFile(f));
   EXPECT_EQ(FileOperationCount(), before + 1);
-  DisarmFileFault();
 }
 
 TEST(PlatformFile, OpenAlwaysTellsWhetherTheFileWasThere) {

@@ -17,6 +17,7 @@
 #include "platform/file.h"
 #include "platform/time.h"
 #include "plugins.h"
+#include "scoped_current_dir.h"
 #include "scoped_zone.h"
 #include "temp_dir.h"
 
@@ -186,7 +187,7 @@ TEST_F(LocalZone, AddedFileIsStoredAtItsWallClock) {
   const oxhost::Plugin& plugin = oxtest::BuiltPlugin("Vorkel");
   ASSERT_NE(plugin.packFiles, nullptr);
   oxtest::TempDir dir;
-  oxtest::KeepCurrentDir cwd;
+  oxtest::ScopedCurrentDir cwd;
   std::string image = dir / "disk.mbd";
   oxtest::ImageBuilder b;
   b.AddDirectory(0, 0, "ROOT");

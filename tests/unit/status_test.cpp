@@ -3,6 +3,7 @@
 #include "common/alloc.h"
 #include "common/pointer_list.h"
 #include "common/status.h"
+#include "scoped_faults.h"
 
 using namespace ox;
 
@@ -74,7 +75,7 @@ TEST(PointerList, FailedGrowthIsOutOfMemoryAndKeepsItems) {
   ASSERT_TRUE(list.Init(2).ok);
   ASSERT_TRUE(list.Append(1).ok);
   ASSERT_TRUE(list.Append(2).ok);
-  ArmAllocationFailure(1);
+  oxtest::ScopedAllocationFailure failing(1);
   Status s = list.Append(3);
   EXPECT_EQ(s.kind, kKindOutOfMemory);
   EXPECT_EQ(ToHostResult(s), 11);
@@ -86,7 +87,7 @@ TEST(PointerList, FailedGrowthIsOutOfMemoryAndKeepsItems) {
 
 TEST(PointerList, InitFailureIsOutOfMemory) {
   PointerList list;
-  ArmAllocationFailure(1);
+  oxtest::ScopedAllocationFailure failing(1);
   EXPECT_EQ(list.Init(10).kind, kKindOutOfMemory);
   EXPECT_FALSE(list.initialized());
 }

@@ -6,6 +6,7 @@
 #include "image_builder.h"
 #include "platform/file.h"
 #include "platform/time.h"
+#include "scoped_faults.h"
 #include "tape/tape_deleting.h"
 #include "tape_builder.h"
 #include "tape_support.h"
@@ -161,9 +162,9 @@ TEST_F(TapeDeletingFailures, EveryAllocation) {
   for (uint64_t n = 1; n <= used; ++n) {
     SCOPED_TRACE(n);
     WriteWholeFile(path_, original_);
-    ox::ArmAllocationFailure(n);
+    oxtest::ScopedAllocationFailure failing(n);
     EXPECT_EQ(Delete(), 11);
-    ox::DisarmAllocationFailure();
+    failing.Disarm();
     EXPECT_EQ(ReadWholeFile(path_), original_);
   }
 }
@@ -179,9 +180,9 @@ TEST_F(TapeDeletingFailures, EveryFileOperation) {
   for (uint64_t n = 1; n <= used; ++n) {
     SCOPED_TRACE(n);
     WriteWholeFile(path_, original_);
-    plat::ArmFileFault(n);
+    oxtest::ScopedFileFault failing(n);
     int32_t result = Delete();
-    plat::DisarmFileFault();
+    failing.Disarm();
     EXPECT_EQ(result, expected[n - 1]);
     std::vector<uint8_t> after = ReadWholeFile(path_);
     if (result == 15) {
@@ -203,9 +204,9 @@ TEST_F(TapeDeletingFailures, ATimeFailureKeepsAnEarlierResult) {
   EXPECT_EQ(ox::ToHostResult(ox::tape::DeleteTapeFiles(path_.c_str(), unknown.data())), 1);
   uint64_t used = plat::FileOperationCount() - before;
   ASSERT_EQ(used, 8u);  // open, size, mapping, view | time | unmap, close mapping, close
-  plat::ArmFileFault(5);
+  oxtest::ScopedFileFault failing(5);
   ox::Status status = ox::tape::DeleteTapeFiles(path_.c_str(), unknown.data());
-  plat::DisarmFileFault();
+  failing.Disarm();
   EXPECT_EQ(ox::ToHostResult(status), 1);
   EXPECT_STREQ(status.message, "Error 920");
   EXPECT_EQ(ReadWholeFile(path_), original_);

@@ -5,6 +5,8 @@
 #include "common/alloc.h"
 #include "common/settings.h"
 #include "image_builder.h"
+#include "scoped_faults.h"
+#include "scoped_value.h"
 #include "tape/tape_format.h"
 #include "tape/tape_image.h"
 #include "tape/tape_module.h"
@@ -166,10 +168,9 @@ TEST(TapeScan, EveryFailedAllocationIsOutOfMemoryAndLeavesNothing) {
   ASSERT_GT(used, 3u);
   for (uint64_t n = 1; n <= used; ++n) {
     SCOPED_TRACE(n);
-    ox::ArmAllocationFailure(n);
+    oxtest::ScopedAllocationFailure failing(n);
     EXPECT_EQ(ListTape(path).openResult, 11);
   }
-  ox::DisarmAllocationFailure();
   // The file stays free to be opened for writing: every handle went.
   plat::Handle h;
   ASSERT_TRUE(plat::OpenFile(path.c_str(), plat::kAccessRead | plat::kAccessWrite, plat::kShareNone,
@@ -187,10 +188,9 @@ TEST(TapeScan, EveryFailedFileOperationIsAnOpenError) {
   ASSERT_GE(plat::FileOperationCount() - before, opening);
   for (uint64_t n = 1; n <= opening; ++n) {
     SCOPED_TRACE(n);
-    plat::ArmFileFault(n);
+    oxtest::ScopedFileFault failing(n);
     EXPECT_EQ(ListTape(path).openResult, 15);
   }
-  plat::DisarmFileFault();
 }
 
 TEST(TapeSum, XorOfTheRun) {
@@ -207,7 +207,7 @@ TEST(TapeSum, XorOfTheRun) {
 // tape plugin's own "022", and the whole open fails with it.
 TEST(TapeNames, SuffixThatDoesNotFitFailsTheOpen) {
   ox::tape::TapeModule& module = ox::tape::Module();
-  ox::NamingMode saved = module.naming;
+  oxtest::ScopedValue<ox::NamingMode> saved(module.naming);
   for (auto& prefix : module.naming.FieldPrefix) strcpy(prefix, "0123456789abcdefghi");
   TempDir dir;
   std::string path = dir / "t.tap";
@@ -220,17 +220,16 @@ TEST(TapeNames, SuffixThatDoesNotFitFailsTheOpen) {
   std::string boxes = ShownBoxes([&] { twice = ListTape(path); });
   EXPECT_EQ(twice.openResult, 1);
   EXPECT_EQ(boxes, "Vorkel Error: 022\n");
-  module.naming = saved;
 }
 
 TEST(TapeNames, FollowTheLiveNamingMode) {
   ox::tape::TapeModule& module = ox::tape::Module();
-  ox::NamingMode saved = module.naming;
+  oxtest::ScopedValue<ox::NamingMode> saved(module.naming);
   TempDir dir;
   std::string path = dir / "t.tap";
   WriteWholeFile(path, TapeBuilder().File(3, "screen", Pattern(6912), 16384, 32768).bytes());
   module.naming.ParamsInDecimal = 1;
   EXPECT_EQ(ListTape(path).names(), std::vector<std::string>{"screen.3  06912 16384 32768 00000 255 001"});
-  module.naming = saved;
+  saved.Restore();
   EXPECT_EQ(ListTape(path).names(), std::vector<std::string>{kScreen});
 }

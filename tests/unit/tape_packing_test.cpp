@@ -7,6 +7,9 @@
 #include "common/alloc.h"
 #include "image_builder.h"
 #include "platform/file.h"
+#include "scoped_current_dir.h"
+#include "scoped_faults.h"
+#include "scoped_value.h"
 #include "tape/entry_name.h"
 #include "tape/tape_image.h"
 #include "tape/tape_module.h"
@@ -40,8 +43,8 @@ class TapePacking : public testing::Test {
   }
   int32_t PackResult(const std::string& list) { return ox::ToHostResult(Pack(list)); }
 
-  CurrentDirGuard cwd_;
   TempDir dir_;
+  ScopedCurrentDir cwd_;  // left before dir_ goes
   std::string tape_, source_;
 };
 
@@ -60,7 +63,7 @@ TEST_F(TapePacking, EmptyListCreatesAnEmptyTape) {
 // with the listing's own message, and the tape is cut back.
 TEST_F(TapePacking, AppendThatWouldNotListIsUndone) {
   ox::tape::TapeModule& module = ox::tape::Module();
-  ox::NamingMode saved = module.naming;
+  oxtest::ScopedValue<ox::NamingMode> saved(module.naming);
   for (auto& prefix : module.naming.FieldPrefix) strcpy(prefix, "0123456789abcdefghi");
   std::vector<uint8_t> original = TapeBuilder().File(3, "abc", {1}).bytes();
   WriteWholeFile(tape_, original);
@@ -72,7 +75,7 @@ TEST_F(TapePacking, AppendThatWouldNotListIsUndone) {
   EXPECT_STREQ(status.message, "022");
   EXPECT_EQ(status.show, 1);
   EXPECT_EQ(ReadWholeFile(tape_), original);
-  module.naming = saved;
+  saved.Restore();
   // The same file under the usual naming lists as "[2]": the append stands.
   EXPECT_EQ(PackResult(List({listed})), 0);
   EXPECT_EQ(ListTape(tape_).entries.size(), 2u);
@@ -244,9 +247,9 @@ TEST_F(TapePackingFailures, EveryAllocation) {
   for (uint64_t n = 1; n <= used; ++n) {
     SCOPED_TRACE(n);
     WriteWholeFile(tape_, original_);
-    ox::ArmAllocationFailure(n);
+    oxtest::ScopedAllocationFailure failing(n);
     EXPECT_EQ(PackResult(list_), 11);
-    ox::DisarmAllocationFailure();
+    failing.Disarm();
     EXPECT_EQ(ReadWholeFile(tape_), original_);
   }
 }
@@ -261,9 +264,9 @@ TEST_F(TapePackingFailures, EveryFileOperation) {
     for (uint64_t n = 1; n <= used; ++n) {
       SCOPED_TRACE(testing::Message() << "operation " << n << (kind == plat::FileFault::kShort ? " short" : ""));
       WriteWholeFile(tape_, original_);
-      plat::ArmFileFault(n, kind);
+      oxtest::ScopedFileFault failing(n, kind);
       int32_t result = PackResult(list_);
-      plat::DisarmFileFault();
+      failing.Disarm();
       seen.insert(result);
       if (result == 0) {
         // Only a failed release (a close) is no failure of the append.

@@ -10,6 +10,8 @@
 #include "image_builder.h"
 #include "platform/module.h"
 #include "plugin.h"
+#include "scoped_current_dir.h"
+#include "scoped_env.h"
 #include "skip_or_fail.h"
 #include "tape_builder.h"
 #include "tape_support.h"
@@ -92,8 +94,8 @@ class TapePlugin : public testing::Test {
   TapePlugin() : plugin_(dir_ / "plugin" + kSep + kPluginFile) {}
   void SetUp() override { ASSERT_TRUE(plugin_.complete()) << "cannot load " << plugin_.path; }
 
-  CurrentDirGuard cwd_;
   TempDir dir_;
+  ScopedCurrentDir cwd_;  // left before dir_ goes
   LoadedPlugin plugin_;
 };
 
@@ -108,30 +110,59 @@ TEST_F(TapePlugin, Capabilities) {
   plugin_.setProcessDataProc(reinterpret_cast<void*>(intptr_t{-1}), nullptr);
 }
 
-TEST_F(TapePlugin, ListExtractAppendDeleteAndNew) {
-  std::string tape = dir_ / "t.tap";
-  std::vector<uint8_t> screen = Pattern(6912), code = Pattern(300, 2);
-  WriteWholeFile(tape, TapeBuilder()
-                           .File(3, "screen", screen, 16384, 32768)
-                           .Data(code)
-                           .Header(0, "nodata", 0)
-                           .File(3, "tail", {1})
-                           .bytes());
-  const std::string kTail = "tail.3  0001 0000 0000 0000 FF 01";
+namespace {
 
-  // List and extract.
-  std::string out = dir_ / "out";
-  fs::create_directories(out);
+// A text the plugin takes as a C string.
+std::vector<char> Chars(const std::string& text) { return std::vector<char>(text.c_str(), text.c_str() + text.size() + 1); }
+
+// A tape with an entry of each kind: a file with its header, headerless data, a header
+// without data, and a one-byte file.
+class TapePluginTape : public TapePlugin {
+ protected:
+  TapePluginTape() {
+    WriteWholeFile(tape_, TapeBuilder()
+                              .File(3, "screen", screen_, 16384, 32768)
+                              .Data(code_)
+                              .Header(0, "nodata", 0)
+                              .File(3, "tail", {1})
+                              .bytes());
+    fs::create_directories(src_ + kSep + "sub");
+    WriteWholeFile(src_ + kSep + "sub" + kSep + kMore, more_);
+    WriteWholeFile(src_ + kSep + "headerless9", raw_);
+  }
+
+  // Appends, as a host passes them, a file with a sub-folder in its name and a headerless one.
+  int Append(int flags = 0) {
+    std::vector<char> names(hostList_.begin(), hostList_.end());
+    int result = plugin_.packFiles(Chars(tape_).data(), nullptr, Chars(src_ + kSep).data(), names.data(), flags);
+    EXPECT_EQ(std::string(names.begin(), names.end()), hostList_);  // the host's list is left as it was
+    return result;
+  }
+
+  const std::string kNoData = "nodata.0  0000 0000 0000 0000 FF 01";
+  const std::string kTail = "tail.3  0001 0000 0000 0000 FF 01";
+  const std::string kMore = "more.3  000A 8000 0000 0000 FF 01";
+  std::string tape_ = dir_ / "t.tap";
+  std::string src_ = dir_ / "src";
+  std::vector<uint8_t> screen_ = Pattern(6912), code_ = Pattern(300, 2);
+  std::vector<uint8_t> more_ = Pattern(10, 3), raw_ = Pattern(20, 4);
+  std::string hostList_ = List({std::string("sub") + kSep, std::string("sub") + kSep + kMore, "headerless9"});
+};
+
+}  // namespace
+
+TEST_F(TapePluginTape, ListsEveryEntryWithTheRecordTheHostReads) {
   std::vector<LoadedPlugin::Listed> listed;
   std::vector<int> results;
   time_t now = time(nullptr);
-  ASSERT_EQ(plugin_.List(tape, &listed, &results, out), 0);
+  ASSERT_EQ(plugin_.List(tape_, &listed, &results), 0);
   ASSERT_EQ(listed.size(), 4u);
   EXPECT_EQ(results, (std::vector<int>{0, 0, 0, 0}));
   EXPECT_EQ(listed[0].name, kScreen);
   EXPECT_EQ(listed[1].name, "headerless1");
-  EXPECT_EQ(listed[2].name, "nodata.0  0000 0000 0000 0000 FF 01");
-  EXPECT_STREQ(listed[0].record.archiveName, tape.c_str());
+  EXPECT_EQ(listed[2].name, kNoData);
+  EXPECT_EQ(listed[3].name, kTail);
+  EXPECT_STREQ(listed[0].record.archiveName, tape_.c_str());
   EXPECT_EQ(listed[0].record.packedSize, 6912);
   EXPECT_EQ(listed[0].record.unpackedSize, 6912);
   EXPECT_EQ(listed[1].record.packedSize, 300);
@@ -140,52 +171,52 @@ TEST_F(TapePlugin, ListExtractAppendDeleteAndNew) {
   EXPECT_EQ(listed[0].record.fileAttributes, 0);
   EXPECT_NE(listed[0].record.fileTime, 0);
   EXPECT_EQ(listed[2].record.fileTime, 0);
+  (void)now;
 #else
   // Linux hosts read a Unix file mode and Unix seconds.
   EXPECT_EQ(listed[0].record.fileAttributes, 0100644);
   EXPECT_LE(std::abs(static_cast<long>(listed[0].record.fileTime - now)), 4L);
 #endif
-  (void)now;
-  EXPECT_EQ(ReadWholeFile(out + kSep + kScreen), screen);
-  EXPECT_EQ(ReadWholeFile(out + kSep + "headerless1"), code);
-  EXPECT_EQ(ReadWholeFile(out + kSep + "nodata.0  0000 0000 0000 0000 FF 01"), std::vector<uint8_t>{});
+}
 
-  // Append: a file with a sub-folder in its name, and a headerless one, as a host passes them.
-  std::string src = dir_ / "src";
-  fs::create_directories(src + kSep + "sub");
-  std::vector<uint8_t> more = Pattern(10, 3), raw = Pattern(20, 4);
-  WriteWholeFile(src + kSep + "sub" + kSep + "more.3  000A 8000 0000 0000 FF 01", more);
-  WriteWholeFile(src + kSep + "headerless9", raw);
-  std::string list = List({std::string("sub") + kSep, std::string("sub") + kSep + "more.3  000A 8000 0000 0000 FF 01",
-                           "headerless9"});
-  std::vector<char> packed(tape.begin(), tape.end()), srcPath(src.begin(), src.end());
-  packed.push_back(0);
-  srcPath.push_back(kSep);
-  srcPath.push_back(0);
-  std::vector<char> names(list.begin(), list.end());
-  EXPECT_EQ(plugin_.packFiles(packed.data(), nullptr, srcPath.data(), names.data(), kPackMoveFiles), 0);
-  EXPECT_EQ(std::string(names.begin(), names.end()), list);  // the host's list is left as it was
-  EXPECT_TRUE(fs::exists(src + kSep + "headerless9"));       // moving is not done
-  EXPECT_EQ(plugin_.Names(tape), (std::vector<std::string>{kScreen, "headerless1", "nodata.0  0000 0000 0000 0000 FF 01",
-                                                           kTail, "more.3  000A 8000 0000 0000 FF 01", "headerless2"}));
+TEST_F(TapePluginTape, ExtractsEveryEntryUnderItsListedName) {
+  std::string out = dir_ / "out";
+  fs::create_directories(out);
+  std::vector<LoadedPlugin::Listed> listed;
+  std::vector<int> results;
+  ASSERT_EQ(plugin_.List(tape_, &listed, &results, out), 0);
+  EXPECT_EQ(results, (std::vector<int>{0, 0, 0, 0}));
+  EXPECT_EQ(ReadWholeFile(out + kSep + kScreen), screen_);
+  EXPECT_EQ(ReadWholeFile(out + kSep + "headerless1"), code_);
+  EXPECT_EQ(ReadWholeFile(out + kSep + kNoData), std::vector<uint8_t>{});
+  EXPECT_EQ(ReadWholeFile(out + kSep + kTail), std::vector<uint8_t>{1});
+}
 
-  // Delete two of them.
-  std::string doomed = List({"headerless1", "more.3  000A 8000 0000 0000 FF 01"});
+TEST_F(TapePluginTape, AppendsTheHostsFilesAtTheEndWithoutMovingThem) {
+  EXPECT_EQ(Append(kPackMoveFiles), 0);
+  EXPECT_TRUE(fs::exists(src_ + kSep + "headerless9"));  // moving is not done
+  EXPECT_TRUE(fs::exists(src_ + kSep + "sub" + kSep + kMore));
+  EXPECT_EQ(plugin_.Names(tape_),
+            (std::vector<std::string>{kScreen, "headerless1", kNoData, kTail, kMore, "headerless2"}));
+}
+
+TEST_F(TapePluginTape, DeletesTheNamedEntriesAndKeepsTheRestInOrder) {
+  ASSERT_EQ(Append(), 0);
+  std::string doomed = List({"headerless1", kMore});
   std::vector<char> deleteList(doomed.begin(), doomed.end());
-  EXPECT_EQ(plugin_.deleteFiles(packed.data(), deleteList.data()), 0);
-  EXPECT_EQ(ReadWholeFile(tape), TapeBuilder()
-                                      .File(3, "screen", screen, 16384, 32768)
-                                      .Header(0, "nodata", 0)
-                                      .File(3, "tail", {1})
-                                      .Data(raw)
-                                      .bytes());
+  EXPECT_EQ(plugin_.deleteFiles(Chars(tape_).data(), deleteList.data()), 0);
+  EXPECT_EQ(ReadWholeFile(tape_), TapeBuilder()
+                                       .File(3, "screen", screen_, 16384, 32768)
+                                       .Header(0, "nodata", 0)
+                                       .File(3, "tail", {1})
+                                       .Data(raw_)
+                                       .bytes());
+}
 
-  // A new, empty tape.
+TEST_F(TapePluginTape, PackingNothingCreatesAnEmptyTape) {
   std::string fresh = dir_ / "new.tap";
-  std::vector<char> freshName(fresh.begin(), fresh.end());
-  freshName.push_back(0);
   char empty[2] = {0, 0};
-  EXPECT_EQ(plugin_.packFiles(freshName.data(), nullptr, srcPath.data(), empty, 0), 0);
+  EXPECT_EQ(plugin_.packFiles(Chars(fresh).data(), nullptr, Chars(src_ + kSep).data(), empty, 0), 0);
   EXPECT_EQ(fs::file_size(fresh), 0u);
   EXPECT_TRUE(plugin_.Names(fresh).empty());
 }
@@ -319,9 +350,10 @@ TEST_F(TapePlugin, ModulePathFillingTheBufferIsRefused) {
 TEST_F(TapePlugin, OptionsDialogSavesAndAppliesAtOnce) {
   std::string tape = dir_ / "t.tap";
   WriteWholeFile(tape, TapeBuilder().File(3, "screen", Pattern(6912), 16384, 32768).bytes());
-  setenv("OXWEN_DIALOG_SCRIPT", "102:check=1008=1,text=1020= attr,click=102", 1);
-  plugin_.configurePacker(nullptr, nullptr);
-  unsetenv("OXWEN_DIALOG_SCRIPT");
+  {
+    ScopedEnv script("OXWEN_DIALOG_SCRIPT", "102:check=1008=1,text=1020= attr,click=102");
+    plugin_.configurePacker(nullptr, nullptr);
+  }
   const std::string decimal = "screen.3  06912 16384 32768 00000 255 attr001";
   EXPECT_EQ(plugin_.Names(tape), std::vector<std::string>{decimal});
   std::string config = dir_ / "plugin" + kSep + "Oxwen.cfg";
@@ -331,6 +363,7 @@ TEST_F(TapePlugin, OptionsDialogSavesAndAppliesAtOnce) {
   ASSERT_TRUE(second.complete());
   EXPECT_EQ(second.Names(tape), std::vector<std::string>{decimal});
   // Cancel (the unscripted answer) changes nothing.
+  ScopedEnv unscripted("OXWEN_DIALOG_SCRIPT", nullptr);
   plugin_.configurePacker(nullptr, nullptr);
   EXPECT_EQ(plugin_.Names(tape), std::vector<std::string>{decimal});
 }

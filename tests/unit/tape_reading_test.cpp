@@ -6,6 +6,7 @@
 #include "image_builder.h"
 #include "platform/file.h"
 #include "platform/time.h"
+#include "scoped_faults.h"
 #include "tape/tape_image.h"
 #include "tape/tape_reading.h"
 #include "tape_builder.h"
@@ -143,9 +144,9 @@ TEST_F(TapeReading, ExtractionFailures) {
     TapeImage* image = Open(TapeBuilder().File(3, "a", Pattern(10)).bytes());
     ASSERT_NE(image, nullptr);
     std::string target = c.badTarget ? dir_ / "no-such-dir/out" : dir_ / "out";
-    if (c.fault) plat::ArmFileFault(c.fault, c.kind);
+    oxtest::ScopedFileFault failing(c.fault, c.kind);  // 0: nothing armed
     EXPECT_EQ(ProcessTapeEntry(image, ox::host::kExtract, nullptr, target.c_str()), c.result);
-    plat::DisarmFileFault();
+    failing.Disarm();
     EXPECT_EQ(CloseTapeImage(image), 0);
   }
 }
@@ -159,8 +160,7 @@ TEST_F(TapeReading, CloseReportsFailedReleasesAndNotMissingOnes) {
     SCOPED_TRACE(n);
     TapeImage* image = Open(TapeBuilder().Data({1}).bytes());
     ASSERT_NE(image, nullptr);
-    plat::ArmFileFault(n);  // unmapping, closing the mapping, closing the file
+    oxtest::ScopedFileFault failing(n);  // unmapping, closing the mapping, closing the file
     EXPECT_EQ(CloseTapeImage(image), 17);
-    plat::DisarmFileFault();
   }
 }

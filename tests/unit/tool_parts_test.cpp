@@ -7,6 +7,7 @@
 
 #include "common/alloc.h"
 #include "fake_controls.h"
+#include "scoped_faults.h"
 #include "tape_support.h"
 #include "tool/command_line.h"
 #include "tool/messages.h"
@@ -74,9 +75,9 @@ TEST(ToolCommandLine, RefusesWithItsMessage) {
     EXPECT_FALSE(s.ok) << c.text;
     EXPECT_EQ(s.shown, c.shown) << c.text;
   }
-  ox::ArmAllocationFailure(2);
+  oxtest::ScopedAllocationFailure failing(2);
   Split s = SplitText("a b");
-  ox::DisarmAllocationFailure();
+  failing.Disarm();
   EXPECT_FALSE(s.ok);
   EXPECT_EQ(s.shown, "Dreskin: Not enough memory\n");
 }

@@ -1,0 +1,30 @@
+// The allocation and file-fault seams armed for a scope: a failed assertion that leaves
+// the test early cannot leave a fault armed for the tests after it. Disarm() ends the
+// fault early when the rest of the scope must run without it.
+#pragma once
+#include <cstdint>
+
+#include "common/alloc.h"
+#include "platform/file.h"
+
+namespace oxtest {
+
+class ScopedAllocationFailure {
+ public:
+  explicit ScopedAllocationFailure(uint64_t n) { ox::ArmAllocationFailure(n); }
+  ~ScopedAllocationFailure() { ox::DisarmAllocationFailure(); }
+  ScopedAllocationFailure(const ScopedAllocationFailure&) = delete;
+  ScopedAllocationFailure& operator=(const ScopedAllocationFailure&) = delete;
+  void Disarm() { ox::DisarmAllocationFailure(); }
+};
+
+class ScopedFileFault {
+ public:
+  explicit ScopedFileFault(uint64_t n, plat::FileFault fault = plat::FileFault::kFail) { plat::ArmFileFault(n, fault); }
+  ~ScopedFileFault() { plat::DisarmFileFault(); }
+  ScopedFileFault(const ScopedFileFault&) = delete;
+  ScopedFileFault& operator=(const ScopedFileFault&) = delete;
+  void Disarm() { plat::DisarmFileFault(); }
+};
+
+}  // namespace oxtest
