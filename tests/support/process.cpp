@@ -3,9 +3,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <optional>
+#include <list>
 #include <sstream>
 
+#include "scoped_env.h"
 #include "temp_dir.h"
 
 #ifdef _WIN32
@@ -42,13 +43,8 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   std::string commandLine = "\"" + program + "\"";
   for (const auto& a : args) commandLine += " " + a;
   // The child inherits the environment; the extra variables are set around its start.
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
-  for (const auto& [name, value] : env) {
-    char old[4096];
-    DWORD n = GetEnvironmentVariableA(name.c_str(), old, sizeof old);
-    saved.emplace_back(name, n && n < sizeof old ? std::optional<std::string>(std::string(old, n)) : std::nullopt);
-    SetEnvironmentVariableA(name.c_str(), value.c_str());
-  }
+  std::list<ScopedEnv> extra;
+  for (const auto& [name, value] : env) extra.emplace_back(name.c_str(), value.c_str());
   STARTUPINFOA si = {};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
@@ -57,7 +53,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   si.hStdError = out;
   PROCESS_INFORMATION pi = {};
   BOOL started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, cwd.c_str(), &si, &pi);
-  for (const auto& [name, value] : saved) SetEnvironmentVariableA(name.c_str(), value ? value->c_str() : nullptr);
+  extra.clear();
   CloseHandle(out);
   if (!started) return result;
   WaitForSingleObject(pi.hProcess, INFINITE);

@@ -6,11 +6,11 @@ namespace oxtest {
 
 namespace {
 
-// Windows keeps the C library's copy and the system's block apart; _putenv_s changes both,
+// Windows keeps the C library's copy and the system's block apart; _putenv changes both,
 // so a started child process sees the value too. An empty value removes the variable there.
 void Put(const std::string& name, const char* value) {
 #ifdef _WIN32
-  _putenv_s(name.c_str(), value ? value : "");
+  _putenv((name + "=" + (value ? value : "")).c_str());
 #else
   if (value) setenv(name.c_str(), value, 1);
   else unsetenv(name.c_str());

@@ -117,9 +117,9 @@ std::vector<char> Chars(const std::string& text) { return std::vector<char>(text
 
 // A tape with an entry of each kind: a file with its header, headerless data, a header
 // without data, and a one-byte file.
-class TapePluginTape : public TapePlugin {
+class TapePluginWithATape : public TapePlugin {
  protected:
-  TapePluginTape() {
+  TapePluginWithATape() {
     WriteWholeFile(tape_, TapeBuilder()
                               .File(3, "screen", screen_, 16384, 32768)
                               .Data(code_)
@@ -151,7 +151,7 @@ class TapePluginTape : public TapePlugin {
 
 }  // namespace
 
-TEST_F(TapePluginTape, ListsEveryEntryWithTheRecordTheHostReads) {
+TEST_F(TapePluginWithATape, ListsEveryEntryWithTheRecordTheHostReads) {
   std::vector<LoadedPlugin::Listed> listed;
   std::vector<int> results;
   time_t now = time(nullptr);
@@ -179,7 +179,7 @@ TEST_F(TapePluginTape, ListsEveryEntryWithTheRecordTheHostReads) {
 #endif
 }
 
-TEST_F(TapePluginTape, ExtractsEveryEntryUnderItsListedName) {
+TEST_F(TapePluginWithATape, ExtractsEveryEntryUnderItsListedName) {
   std::string out = dir_ / "out";
   fs::create_directories(out);
   std::vector<LoadedPlugin::Listed> listed;
@@ -192,7 +192,7 @@ TEST_F(TapePluginTape, ExtractsEveryEntryUnderItsListedName) {
   EXPECT_EQ(ReadWholeFile(out + kSep + kTail), std::vector<uint8_t>{1});
 }
 
-TEST_F(TapePluginTape, AppendsTheHostsFilesAtTheEndWithoutMovingThem) {
+TEST_F(TapePluginWithATape, AppendsTheHostsFilesAtTheEndWithoutMovingThem) {
   EXPECT_EQ(Append(kPackMoveFiles), 0);
   EXPECT_TRUE(fs::exists(src_ + kSep + "headerless9"));  // moving is not done
   EXPECT_TRUE(fs::exists(src_ + kSep + "sub" + kSep + kMore));
@@ -200,7 +200,7 @@ TEST_F(TapePluginTape, AppendsTheHostsFilesAtTheEndWithoutMovingThem) {
             (std::vector<std::string>{kScreen, "headerless1", kNoData, kTail, kMore, "headerless2"}));
 }
 
-TEST_F(TapePluginTape, DeletesTheNamedEntriesAndKeepsTheRestInOrder) {
+TEST_F(TapePluginWithATape, DeletesTheNamedEntriesAndKeepsTheRestInOrder) {
   ASSERT_EQ(Append(), 0);
   std::string doomed = List({"headerless1", kMore});
   std::vector<char> deleteList(doomed.begin(), doomed.end());
@@ -213,7 +213,7 @@ TEST_F(TapePluginTape, DeletesTheNamedEntriesAndKeepsTheRestInOrder) {
                                        .bytes());
 }
 
-TEST_F(TapePluginTape, PackingNothingCreatesAnEmptyTape) {
+TEST_F(TapePluginWithATape, PackingNothingCreatesAnEmptyTape) {
   std::string fresh = dir_ / "new.tap";
   char empty[2] = {0, 0};
   EXPECT_EQ(plugin_.packFiles(Chars(fresh).data(), nullptr, Chars(src_ + kSep).data(), empty, 0), 0);
