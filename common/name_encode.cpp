@@ -22,7 +22,14 @@ void AppendNumber(uint64_t value, uint32_t base, uint32_t width, NameBuffer* out
     } while (value);
   }
   while (n < width) digits[n++] = '0';
-  while (n > 0) out->Append(digits[--n]);
+  if (out->length + n >= kNameBufferSize) {
+    while (n > 0) out->Append(digits[--n]);  // cut as Append cuts
+    return;
+  }
+  char* at = out->text + out->length;
+  for (uint32_t i = 0; i < n; ++i) at[i] = digits[n - 1 - i];
+  out->length += n;
+  out->text[out->length] = 0;
 }
 
 }  // namespace
