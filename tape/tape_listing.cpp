@@ -19,6 +19,7 @@ constexpr uint32_t kReservedNameBytes = 40;  // a length byte and a name of usua
 
 // Whether two kept names (length byte first) are equal, eight bytes at a time.
 bool SameKept(const char* x, const char* y) {
+  if (x == y) return true;
   if (x[0] != y[0]) return false;
   const uint32_t n = static_cast<uint8_t>(x[0]) + 1u;
   uint32_t i = 0;
@@ -42,12 +43,20 @@ const char* KeptName(const TapeListing& listing, uint32_t at, uint32_t* length) 
 
 // Keeps the bare name of the entry just appended and leaves its key for the count.
 Status KeepName(const NameBuffer& name, TapeListing* listing) {
-  const uint32_t at = listing->names.count();
-  char* room;
-  // Built names are at most kMaxNameLength characters: the length fits its byte.
-  OX_TRY(listing->names.AppendRun(name.length + 1, &room));
-  room[0] = static_cast<char>(name.length);
-  memcpy(room + 1, name.text, name.length);
+  uint32_t at = listing->names.count();
+  // A name like the one kept last is shared, not kept again: a run of equal names
+  // costs no memory per entry.
+  if (listing->keptLast < at && static_cast<uint8_t>(listing->names[listing->keptLast]) == name.length &&
+      memcmp(&listing->names[listing->keptLast + 1], name.text, name.length) == 0) {
+    at = listing->keptLast;
+  } else {
+    char* room;
+    // Built names are at most kMaxNameLength characters: the length fits its byte.
+    OX_TRY(listing->names.AppendRun(name.length + 1, &room));
+    room[0] = static_cast<char>(name.length);
+    memcpy(room + 1, name.text, name.length);
+    listing->keptLast = at;
+  }
   const uint32_t entry = listing->entries.count() - 1;
   listing->entries[entry].nameAt = at;
   NameKey* key;

@@ -26,6 +26,7 @@ struct TapeListing {
   // The bare names in tape order, each a length byte and its characters: written in
   // one sequential stream, read back in the same order.
   EntryArray<char> names;
+  uint32_t keptLast = 0xFFFFFFFFu;  // where the last name kept lies in names
   EntryArray<NameKey> keys;  // one per named entry until the duplicates are counted
   uint32_t fileTime = 0;    // the clock at open: the time of every entry with data
   uint32_t headerless = 0;  // headerless entries so far
