@@ -5,15 +5,31 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
+// The two bases are told apart so that each divides by a constant (a shift or a multiply,
+// not a division instruction): every listed name formats seven numbers.
 void AppendNumber(uint64_t value, uint32_t base, uint32_t width, NameBuffer* out) {
   char digits[24];
   uint32_t n = 0;
-  do {
-    digits[n++] = kHexDigits[value % base];
-    value /= base;
-  } while (value);
+  if (base == 16) {
+    do {
+      digits[n++] = kHexDigits[value & 15];
+      value >>= 4;
+    } while (value);
+  } else {
+    do {
+      digits[n++] = kHexDigits[value % 10];
+      value /= 10;
+    } while (value);
+  }
   while (n < width) digits[n++] = '0';
-  while (n > 0) out->Append(digits[--n]);
+  if (out->length + n >= kNameBufferSize) {
+    while (n > 0) out->Append(digits[--n]);  // cut as Append cuts
+    return;
+  }
+  char* at = out->text + out->length;
+  for (uint32_t i = 0; i < n; ++i) at[i] = digits[n - 1 - i];
+  out->length += n;
+  out->text[out->length] = 0;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,10 +68,16 @@ const char* TimeText(const HeaderRecord& h) {
 }
 
 // Creates every folder of a path, as a file manager does before it extracts into it.
-void MakeFolders(const std::string& path) {
-  for (size_t i = 1; i < path.size(); ++i)
-    if (path[i] == kSep) plat::MakeDir(path.substr(0, i).c_str());
-  plat::MakeDir(path.c_str());
+// Folders made (or found) before are remembered: a thousand files of one folder cost
+// no call each for every folder above them.
+void MakeFolders(const std::string& path, std::set<std::string>* made) {
+  for (size_t i = 1; i <= path.size(); ++i) {
+    if (i < path.size() && path[i] != kSep) continue;
+    std::string folder = path.substr(0, i);
+    if (made->count(folder)) continue;
+    plat::MakeDir(folder.c_str());
+    made->insert(folder);
+  }
 }
 
 // Text as the writable, NUL-terminated buffer a host passes.
@@ -180,6 +187,7 @@ int Walk(Plugin& plugin, const std::string& command, const std::string& archive,
     return 1;
   }
   int failures = 0;
+  std::set<std::string> made;  // folders made for extraction
   // A listing of a million lines is written in large blocks, not line by line.
   static char output[1 << 16];
   if (command == "list") setvbuf(stdout, output, _IOFBF, sizeof output);
@@ -204,11 +212,11 @@ int Walk(Plugin& plugin, const std::string& command, const std::string& archive,
       for (char& c : target)
         if (c == '/' || c == '\\') c = kSep;
       if (dir) {
-        MakeFolders(target);
+        MakeFolders(target, &made);
         r = plugin.processFile(handle, ox::host::kSkip, nullptr, nullptr);
       } else {
         size_t cut = target.find_last_of(kSep);
-        if (cut != std::string::npos) MakeFolders(target.substr(0, cut));
+        if (cut != std::string::npos) MakeFolders(target.substr(0, cut), &made);
         std::vector<char> dest(target.begin(), target.end());
         dest.push_back(0);
         r = plugin.processFile(handle, ox::host::kExtract, nullptr, dest.data());

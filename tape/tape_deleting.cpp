@@ -83,7 +83,7 @@ Status CheckResult(const TapeImage& image, const uint8_t* deleted, uint32_t firs
   OX_TRY(StartTapeListing(&after, 0, tailBase + tailBytes));
   Status listed = ScanTapeBlocks(image.view, tailBase, 0, &after);
   if (listed.ok) listed = ScanTapeBlocks(tail, tailBytes, tailBase, &after);
-  if (listed.ok) listed = FinishTapeListing(after);
+  if (listed.ok) listed = FinishTapeListing(&after);
   if (listed.kind == kKindOutOfMemory) return listed;
   if (listed.failed()) return ShownMessage(kLoneHeaderMessage);
   uint32_t j = 0;

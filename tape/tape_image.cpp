@@ -32,7 +32,7 @@ Status ListTapeBytes(const uint8_t* bytes, uint32_t size, TapeListing* listing) 
   // One reading of the clock for the whole open: every entry shares it.
   OX_TRY(StartTapeListing(listing, CurrentDosDateTime(), size));
   OX_TRY(ScanTapeBlocks(bytes, size, 0, listing));
-  return FinishTapeListing(*listing);
+  return FinishTapeListing(listing);
 }
 
 TapeImage* OpenTapeImage(host::OpenArchiveRecord* record, const TapeAccess& access) {

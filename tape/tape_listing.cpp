@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "common/alloc.h"
 #include "common/bytes.h"
+#include "common/name_counter.h"
 #include "tape/entry_name.h"
 #include "tape/tape_format.h"
 
@@ -12,28 +14,54 @@ namespace {
 
 Status BadData() { return HostCode(kHostBadData); }
 
-// A built name whose count waits one entry, while its slot of the counter is brought in.
-struct PendingName {
-  NameBuffer name;
-  uint32_t hash = 0;
-  uint32_t entry = 0;
-  bool set = false;
-};
+constexpr uint32_t kReservedEntriesBound = 4000000;
+constexpr uint32_t kReservedNameBytes = 40;  // a length byte and a name of usual length
 
-Status CountName(PendingName* p, TapeListing* listing) {
-  if (!p->set) return Success();
-  p->set = false;
-  uint32_t earlier;
-  const char* kept;
-  OX_TRY(listing->names.Count(0, p->name.text, p->name.length, p->hash, &earlier, &kept));
-  TapeEntry& entry = listing->entries[p->entry];
-  entry.name = kept;
-  entry.number = earlier;
-  // A suffix that does not fit fails the listing, but only once every block is sound.
-  if (earlier > 0 && listing->pending.ok) {
-    Status suffix = AppendDuplicateSuffix(&p->name, earlier, kTapeNameMessages);
-    if (suffix.failed()) listing->pending = suffix;
+// Whether two kept names (length byte first) are equal, eight bytes at a time.
+bool SameKept(const char* x, const char* y) {
+  if (x == y) return true;
+  if (x[0] != y[0]) return false;
+  const uint32_t n = static_cast<uint8_t>(x[0]) + 1u;
+  uint32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t a, b;
+    memcpy(&a, x + i, 8);
+    memcpy(&b, y + i, 8);
+    if (a != b) return false;
   }
+  for (; i < n; ++i)
+    if (x[i] != y[i]) return false;
+  return true;
+}
+
+// The name kept at `at`: its length byte, then its characters.
+const char* KeptName(const TapeListing& listing, uint32_t at, uint32_t* length) {
+  const char* kept = &listing.names[at];
+  *length = static_cast<uint8_t>(kept[0]);
+  return kept + 1;
+}
+
+// Keeps the bare name of the entry just appended and leaves its key for the count.
+Status KeepName(const NameBuffer& name, TapeListing* listing) {
+  uint32_t at = listing->names.count();
+  // A name like the one kept last is shared, not kept again: a run of equal names
+  // costs no memory per entry.
+  if (listing->keptLast < at && static_cast<uint8_t>(listing->names[listing->keptLast]) == name.length &&
+      memcmp(&listing->names[listing->keptLast + 1], name.text, name.length) == 0) {
+    at = listing->keptLast;
+  } else {
+    char* room;
+    // Built names are at most kMaxNameLength characters: the length fits its byte.
+    OX_TRY(listing->names.AppendRun(name.length + 1, &room));
+    room[0] = static_cast<char>(name.length);
+    memcpy(room + 1, name.text, name.length);
+    listing->keptLast = at;
+  }
+  const uint32_t entry = listing->entries.count() - 1;
+  listing->entries[entry].nameAt = at;
+  NameKey* key;
+  OX_TRY(listing->keys.AppendRun(1, &key));
+  *key = NameKey{NameCounter::Hash(0, name.text, name.length), entry};
   return Success();
 }
 
@@ -41,15 +69,18 @@ Status CountName(PendingName* p, TapeListing* listing) {
 
 Status StartTapeListing(TapeListing* listing, uint32_t fileTime, uint32_t tapeBytes) {
   listing->fileTime = fileTime;
-  // Room for as many names as the tape can hold entries with a header and a data block,
-  // so the table need not grow on the way; its untouched part costs no memory.
-  return listing->names.Init(tapeBytes / (kHeaderBlockBytes + 4));
+  // Room for a tape of headers with the shortest data blocks, so that a large tape's
+  // listing grows without copies; past a bound the arrays grow as they fill instead.
+  const uint32_t expected = tapeBytes / (kHeaderBlockBytes + 6) + 1;
+  if (expected > kReservedEntriesBound) return Success();
+  OX_TRY(listing->entries.Reserve(expected));
+  OX_TRY(listing->keys.Reserve(expected));
+  return listing->names.Reserve(expected * kReservedNameBytes);
 }
 
 Status ScanTapeBlocks(const uint8_t* bytes, uint32_t size, uint32_t base, TapeListing* listing) {
   uint64_t pos = 0;
-  PendingName names[2];
-  int current = 0;
+  NameBuffer name;
   while (pos != size) {
     // A block that ran past the end has left pos beyond the size.
     if (pos + 4 > size) return BadData();
@@ -65,14 +96,8 @@ Status ScanTapeBlocks(const uint8_t* bytes, uint32_t size, uint32_t base, TapeLi
       header = true;
       entry->headerAt = base + static_cast<uint32_t>(pos);
       // Too long a name fails here, in tape order with the block faults.
-      PendingName& built = names[current];
-      OX_TRY(BuildEntryName(bytes + pos + 3, 0, &built.name));
-      built.hash = NameCounter::Hash(0, built.name.text, built.name.length);
-      listing->names.Prefetch(built.hash);
-      built.entry = listing->entries.count() - 1;
-      built.set = true;
-      current ^= 1;
-      OX_TRY(CountName(&names[current], listing));  // the name built before this one
+      OX_TRY(BuildEntryName(bytes + pos + 3, 0, &name));
+      OX_TRY(KeepName(name, listing));
       pos += kHeaderBlockBytes;
     } else {
       // The block at pos is this entry's data.
@@ -88,20 +113,47 @@ Status ScanTapeBlocks(const uint8_t* bytes, uint32_t size, uint32_t base, TapeLi
     }
     if (pos > size) return BadData();
   }
-  return CountName(&names[current ^ 1], listing);
+  return Success();
 }
 
-Status FinishTapeListing(const TapeListing& listing) { return listing.pending; }
+Status FinishTapeListing(TapeListing* listing) {
+  const uint32_t n = listing->keys.count();
+  NameKey* spare = n ? static_cast<NameKey*>(Allocate(sizeof(NameKey) * n)) : nullptr;
+  if (n && !spare) return OutOfMemory();
+  NameKey* sorted = SortNameKeys(listing->keys.data(), spare, n);
+  const TapeListing& names = *listing;
+  auto same = [&names](uint32_t a, uint32_t b) {
+    return SameKept(&names.names[names.entries[a].nameAt], &names.names[names.entries[b].nameAt]);
+  };
+  auto number = [listing](uint32_t item, uint32_t d) {
+    TapeEntry& entry = listing->entries[item];
+    entry.number = d;
+    // A suffix that does not fit fails the listing, but only once every block is sound.
+    if (d > 0 && listing->pending.ok) {
+      NameBuffer name;
+      uint32_t length;
+      const char* bare = KeptName(*listing, entry.nameAt, &length);
+      name.Append(bare, length);
+      Status suffix = AppendDuplicateSuffix(&name, d, kTapeNameMessages);
+      if (suffix.failed()) listing->pending = suffix;
+    }
+  };
+  NumberSortedKeys(sorted, n, same, number);
+  Release(spare);
+  listing->keys.Free();
+  return listing->pending;
+}
 
-void ListedTapeName(const TapeEntry& entry, NameBuffer* out) {
-  if (!entry.name) {
+void ListedTapeName(const TapeListing& listing, const TapeEntry& entry, NameBuffer* out) {
+  if (entry.headerAt == kNoBlock) {
     BuildHeaderlessName(entry.number, out);
     return;
   }
-  // Kept names are at most kMaxNameLength characters.
-  size_t n = strlen(entry.name);
-  memcpy(out->text, entry.name, n + 1);
-  out->length = static_cast<uint32_t>(n);
+  uint32_t n;
+  const char* bare = KeptName(listing, entry.nameAt, &n);
+  memcpy(out->text, bare, n);
+  out->text[n] = 0;
+  out->length = n;
   // The listing has checked that the suffix fits.
   AppendDuplicateSuffix(out, entry.number, kTapeNameMessages);
 }

@@ -47,7 +47,7 @@ host::HeaderRecord* CurrentTapeRecord(TapeImage* image) {
   if (image->next >= image->count()) return nullptr;
   const TapeEntry& entry = image->entry(image->next);
   NameBuffer name;
-  ListedTapeName(entry, &name);
+  ListedTapeName(image->listing, entry, &name);
   const bool hasData = entry.dataAt != kNoBlock;
   // The image's record was filled whole at open; each entry rewrites what differs.
   RefillListedRecord(name.text, name.length, TapeDataLength(image->view, entry), hasData ? image->listing.fileTime : 0,

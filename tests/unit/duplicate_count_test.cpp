@@ -10,6 +10,7 @@
 
 #include "common/name_counter.h"
 #include "common/naming.h"
+#include "common/sorted_name_count.h"
 #include "disk/disk_module.h"
 #include "disk_write.h"
 #include "image_builder.h"
@@ -64,6 +65,35 @@ TEST(DuplicateCount, CounterMatchesTheDirectCount) {
       ASSERT_EQ(kept, name);
       fast.push_back(d);
     }
+    ASSERT_EQ(fast, DirectCount(names)) << "round " << round;
+  }
+}
+
+// The sorted count with a hash that collides often (distinct names share runs) and with
+// the real one: the same indexes as the direct count.
+TEST(DuplicateCount, SortedKeysMatchTheDirectCount) {
+  std::mt19937 random(5);
+  for (int round = 0; round < 60; ++round) {
+    size_t distinct = 1 + random() % (round % 2 ? kPool.size() : 3000);
+    size_t count = random() % 1500;
+    std::vector<Named> names;
+    for (size_t i = 0; i < count; ++i) {
+      size_t k = random() % distinct;
+      names.push_back({0, k < kPool.size() ? kPool[k] : "n" + std::to_string(k)});
+    }
+    const bool weak = round % 3 == 0;
+    std::vector<ox::NameKey> keys, spare(count);
+    for (uint32_t i = 0; i < count; ++i) {
+      const std::string& n = names[i].second;
+      uint32_t h = ox::NameCounter::Hash(0, n.data(), static_cast<uint32_t>(n.size()));
+      // The weak hash puts its few values in each of the sort's digits.
+      keys.push_back({weak ? h % 5 << (h / 5 % 3 * 11) : h, i});
+    }
+    ox::NameKey* sorted = ox::SortNameKeys(keys.data(), spare.data(), static_cast<uint32_t>(count));
+    std::vector<uint32_t> fast(count, 99);
+    ox::NumberSortedKeys(
+        sorted, static_cast<uint32_t>(count), [&](uint32_t a, uint32_t b) { return names[a] == names[b]; },
+        [&](uint32_t item, uint32_t d) { fast[item] = d; });
     ASSERT_EQ(fast, DirectCount(names)) << "round " << round;
   }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "common/alloc.h"
 #include "common/settings.h"
@@ -201,6 +202,21 @@ TEST(TapeSum, XorOfTheRun) {
   ox::tape::PutTapeSum(bytes, 4);
   EXPECT_EQ(bytes[4], 0x55);
   EXPECT_TRUE(ox::tape::TapeSumIsZero(bytes, 5));
+}
+
+// Runs longer than a word: a change of any one byte, in the words or the tail, is seen.
+TEST(TapeSum, EveryByteOfALongRunCounts) {
+  for (uint32_t n : {8u, 19u, 64u, 67u}) {
+    std::vector<uint8_t> run(n + 1);
+    for (uint32_t i = 0; i < n; ++i) run[i] = static_cast<uint8_t>(i * 37 + 1);
+    ox::tape::PutTapeSum(run.data(), n);
+    ASSERT_TRUE(ox::tape::TapeSumIsZero(run.data(), n + 1)) << n;
+    for (uint32_t i = 0; i <= n; ++i) {
+      run[i] ^= 0x40;
+      EXPECT_FALSE(ox::tape::TapeSumIsZero(run.data(), n + 1)) << n << " " << i;
+      run[i] ^= 0x40;
+    }
+  }
 }
 
 // Long prefixes bring names near their limit: a suffix that does not fit is the

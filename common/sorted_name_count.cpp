@@ -1,0 +1,37 @@
+#include "common/sorted_name_count.h"
+
+namespace ox {
+
+namespace {
+constexpr uint32_t kDigitBits = 11;
+constexpr uint32_t kBuckets = 1u << kDigitBits;
+constexpr uint32_t kPasses = 3;  // 33 bits cover the hash
+}  // namespace
+
+NameKey* SortNameKeys(NameKey* keys, NameKey* spare, uint32_t n) {
+  // All three digits counted in one read; least significant digit first keeps equal
+  // hashes in their order.
+  uint32_t counts[kPasses][kBuckets] = {};
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint32_t h = keys[i].hash;
+    for (uint32_t p = 0; p < kPasses; ++p) ++counts[p][(h >> (p * kDigitBits)) & (kBuckets - 1)];
+  }
+  for (uint32_t p = 0; p < kPasses; ++p) {
+    const uint32_t shift = p * kDigitBits;
+    // A digit that all keys share moves nothing: one name for all costs no pass at all.
+    if (n == 0 || counts[p][(keys[0].hash >> shift) & (kBuckets - 1)] == n) continue;
+    uint32_t at = 0;
+    for (uint32_t b = 0; b < kBuckets; ++b) {
+      const uint32_t c = counts[p][b];
+      counts[p][b] = at;
+      at += c;
+    }
+    for (uint32_t i = 0; i < n; ++i) spare[counts[p][(keys[i].hash >> shift) & (kBuckets - 1)]++] = keys[i];
+    NameKey* sorted = spare;
+    spare = keys;
+    keys = sorted;
+  }
+  return keys;
+}
+
+}  // namespace ox
