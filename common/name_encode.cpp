@@ -1,15 +1,14 @@
 #include "common/naming.h"
+#include "platform/hex_digits.h"
 
 namespace ox {
 namespace {
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 void AppendNumber(uint64_t value, uint32_t base, uint32_t width, NameBuffer* out) {
   char digits[24];
   uint32_t n = 0;
   do {
-    digits[n++] = kHexDigits[value % base];
+    digits[n++] = plat::kHexDigits[value % base];  // decimal digits are the first ten
     value /= base;
   } while (value);
   while (n < width) digits[n++] = '0';
