@@ -6,7 +6,6 @@
 
 namespace ox::tape {
 
-constexpr uint32_t kBlockLengthBytes = 2;
 constexpr uint32_t kHeaderBlockLength = 19;  // L of a header block
 constexpr uint32_t kHeaderBlockBytes = 21;   // a header block in the file
 constexpr uint32_t kZxHeaderBytes = 17;
