@@ -98,8 +98,9 @@ Status CreateDirectory(DirectoryTree* tree, TreeNode* search, TreeNode* parent, 
 
 }  // namespace
 
-Status ResolveDirectory(DirectoryTree* tree, TreeNode* search, TreeNode* parent, const char* component, size_t length, bool mustExist,
-                        uint32_t index, const DiskSettings& settings, TreeNode** result) {
+Status ResolveDirectory(DirectoryTree* tree, TreeNode* search, TreeNode* parent, const char* component,
+                        size_t length, bool mustExist, uint32_t index, const DiskSettings& settings,
+                        TreeNode** result) {
   *result = nullptr;
   const int32_t view = settings.DirStructViewMode;
   const uint32_t count = search->children.count();
