@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -30,28 +31,12 @@ void Delete(T* p) {
   }
 }
 
-// Owns one block from Allocate.
-template <class T>
-class HeapBlock {
- public:
-  HeapBlock() = default;
-  explicit HeapBlock(T* p) : p_(p) {}
-  HeapBlock(const HeapBlock&) = delete;
-  HeapBlock& operator=(const HeapBlock&) = delete;
-  HeapBlock(HeapBlock&& o) noexcept : p_(o.release()) {}
-  HeapBlock& operator=(HeapBlock&& o) noexcept {
-    reset(o.release());
-    return *this;
-  }
-  ~HeapBlock() { reset(); }
-  T* get() const { return p_; }
-  T* release() { return std::exchange(p_, nullptr); }
-  void reset(T* p = nullptr) { Release(std::exchange(p_, p)); }
-  explicit operator bool() const { return p_ != nullptr; }
-
- private:
-  T* p_ = nullptr;
+// Owns one block from Allocate; the block is released as bytes, never destroyed.
+struct ReleaseBlock {
+  void operator()(void* p) const { Release(p); }
 };
+template <class T>
+using HeapBlock = std::unique_ptr<T, ReleaseBlock>;
 
 // Test seam: after ArmAllocationFailure(n), the n-th allocation from then on
 // (1 = the next one) fails once. AllocationCount counts every allocation made.

@@ -1,9 +1,8 @@
 #include "common/naming.h"
+#include "platform/hex_digits.h"
 
 namespace ox {
 namespace {
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // The two bases are told apart so that each divides by a constant (a shift or a multiply,
 // not a division instruction): every listed name formats seven numbers.
@@ -12,12 +11,12 @@ void AppendNumber(uint64_t value, uint32_t base, uint32_t width, NameBuffer* out
   uint32_t n = 0;
   if (base == 16) {
     do {
-      digits[n++] = kHexDigits[value & 15];
+      digits[n++] = plat::kHexDigits[value & 15];
       value >>= 4;
     } while (value);
   } else {
     do {
-      digits[n++] = kHexDigits[value % 10];
+      digits[n++] = plat::kHexDigits[value % 10];
       value /= 10;
     } while (value);
   }

@@ -1,9 +1,8 @@
 #include "common/naming.h"
+#include "platform/hex_digits.h"
 
 namespace ox {
 namespace {
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // Bytes Windows forbids in names, and every byte beyond ASCII.
 bool NeedsEscape(uint8_t b) {
@@ -17,16 +16,12 @@ bool NeedsEscape(uint8_t b) {
 
 void AppendEscape(uint8_t b, NameBuffer* out) {
   out->Append('#');
-  out->Append(kHexDigits[b >> 4]);
-  out->Append(kHexDigits[b & 15]);
+  out->Append(plat::HighHexDigit(b));
+  out->Append(plat::LowHexDigit(b));
 }
 
 // Only upper-case letters are digits of the scheme.
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+int HexValue(char c) { return plat::HexDigitValue(c, false); }
 
 char Lower(uint8_t c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); }
 

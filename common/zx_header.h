@@ -7,7 +7,6 @@
 
 namespace ox {
 
-constexpr uint32_t kZxHeaderSize = 17;
 constexpr uint32_t kZxNameLength = 10;
 
 struct ZxHeader {

@@ -55,9 +55,10 @@ class SourceFile {
 
 class AddPass {
  public:
-  AddPass(TreeNode* root, int32_t flags, const char* baseName, size_t baseLength, const DiskSettings& settings)
-      : root_(root),
-        start_(ListingRoot(root, settings.DirStructViewMode)),
+  AddPass(DirectoryTree* tree, int32_t flags, const char* baseName, size_t baseLength, const DiskSettings& settings)
+      : tree_(tree),
+        root_(tree->root),
+        start_(ListingRoot(tree->root, settings.DirStructViewMode)),
         flags_(flags),
         baseName_(baseName),
         baseLength_(baseLength),
@@ -99,13 +100,13 @@ class AddPass {
   // The Simple view looks for directories among all of them, the Tree view below the current one.
   Status Resolve(TreeNode* parent, const char* component, size_t length, bool mustExist) {
     TreeNode* search = settings_.DirStructViewMode == kViewSimple ? start_ : current_;
-    return ResolveDirectory(search, parent, component, length, mustExist, index_, settings_, &current_);
+    return ResolveDirectory(tree_, search, parent, component, length, mustExist, index_, settings_, &current_);
   }
 
   Status AddFile(const char* path, const char* name, size_t nameLength) {
     if (!current_->isDirectory || IsGone(current_)) return ShownMessage("ERROR 968");
     if (current_ == root_)
-      OX_TRY(ResolveDirectory(root_, root_, baseName_, baseLength_, false, index_, settings_, &current_));
+      OX_TRY(ResolveDirectory(tree_, root_, root_, baseName_, baseLength_, false, index_, settings_, &current_));
     if (!current_->hasRecord) return ShownMessage("Invalid target directory");
     SourceFile source;
     OX_TRY(source.Open(path));
@@ -113,6 +114,7 @@ class AddPass {
                            settings_.Naming);
   }
 
+  DirectoryTree* tree_;
   TreeNode* root_;
   TreeNode* start_;
   int32_t flags_;
@@ -130,7 +132,7 @@ Status AddFileList(DiskVolume* volume, const char* subPath, const char* srcPath,
   if (srcPath && !plat::ChangeDir(srcPath)) return ShownMessage("Invalid target path");
   OwnedTree tree;
   OX_TRY(BuildDirectoryTree(settings.DirStructViewMode, volume, tree.out()));
-  AddPass pass(tree.root(), flags, baseName, baseLength, settings);
+  AddPass pass(tree.out(), flags, baseName, baseLength, settings);
   OX_TRY(NumberDuplicates(pass.start()->children, settings.Naming, settings.DirStructViewMode));
   for (const char* name = addList; name && *name; name += strlen(name) + 1) OX_TRY(pass.AddName(subPath, name));
   return Success();

@@ -61,13 +61,13 @@ Status DeleteDirectoryTree(TreeNode* node) {
   return DeleteEntry(node);
 }
 
-void ReattachChildDirectories(TreeNode* node) {
+void ReattachChildDirectories(const DirectoryTree& tree, TreeNode* node) {
   if (!node->directoryRecord) return;
   const int32_t number = node->directoryNumber;
   const uint8_t ownParent = node->directoryRecord[dirrec::kParent];
   const bool topLevel = ownParent == number;
   for (uint32_t k = 0; k < kDirectoryCount; ++k) {
-    TreeNode* other = node->volume->directoryNodes[k];
+    TreeNode* other = tree.directoryNodes[k];
     if (!other || !other->directoryRecord) continue;
     uint8_t* parent = other->directoryRecord + dirrec::kParent;
     if (*parent == number) *parent = topLevel ? static_cast<uint8_t>(k) : ownParent;

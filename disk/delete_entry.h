@@ -3,6 +3,7 @@
 // of its chain lose their in-use bit and keep their links.
 #pragma once
 #include "common/status.h"
+#include "disk/directory_tree.h"
 #include "disk/tree_node.h"
 
 namespace ox::disk {
@@ -13,6 +14,6 @@ Status DeleteEntry(TreeNode* node);
 Status DeleteDirectoryTree(TreeNode* node);
 // Before a directory goes: the directories whose parent it is move up to its own parent,
 // or become top-level directories when it is one.
-void ReattachChildDirectories(TreeNode* node);
+void ReattachChildDirectories(const DirectoryTree& tree, TreeNode* node);
 
 }  // namespace ox::disk

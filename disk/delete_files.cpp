@@ -32,7 +32,7 @@ Status FindChild(const TreeNode* parent, const char* component, bool directory, 
   return ShownMessage("File or directory not found");
 }
 
-Status DeleteName(TreeNode* start, const char* name, const DiskSettings& settings) {
+Status DeleteName(const DirectoryTree& tree, TreeNode* start, const char* name, const DiskSettings& settings) {
   // Hosts name a directory with "*.*" after it; a name ending in a backslash would
   // leave a directory's contents behind, so it is refused before anything changes.
   if (name[strlen(name) - 1] == '\\') return ShownMessage("Invalid path");
@@ -51,7 +51,7 @@ Status DeleteName(TreeNode* start, const char* name, const DiskSettings& setting
   if (!current->hasRecord && !current->cycleGroup) return Success();  // the root holds no object of the disk
   // Where the tree does not hold a directory's subdirectories, they are handed on first.
   if ((settings.DirStructViewMode == kViewSimple && current->isDirectory) || current->inCycle)
-    ReattachChildDirectories(current);
+    ReattachChildDirectories(tree, current);
   return DeleteDirectoryTree(current);
 }
 
@@ -76,7 +76,7 @@ Status DeleteFromImage(WritableImage& image, HeapBlock<DiskVolume>& volume, Owne
   TreeNode* start = ListingRoot(tree.root(), view);
   OX_TRY(NumberDuplicates(start->children, settings.Naming, view));
   for (const char* name = deleteList; name && *name; name += strlen(name) + 1)
-    OX_TRY(DeleteName(start, name, settings));
+    OX_TRY(DeleteName(tree.tree(), start, name, settings));
   FlushFat(volume.get());
   ListingChange change[2];
   change[ViewIndex(otherView)].removing = true;

@@ -69,24 +69,25 @@ Status LoadDirectoryFiles(TreeNode* directory, uint32_t* counter) {
 namespace {
 
 // Tree view: present directories only, each with its edge to its parent number.
-Status MakeDirectoryNodes(bool tree, DiskVolume* v, DirectoryGraph* graph) {
+Status MakeDirectoryNodes(bool tree, DiskVolume* v, TreeNode** table, DirectoryGraph* graph) {
   for (int32_t i = 0; i < static_cast<int32_t>(kDirectoryCount); ++i) {
     if (tree && !IsSlotInUse(*v, i)) continue;
     TreeNode* node = NewTreeNode(v);
     if (!node) return OutOfMemory();
-    v->directoryNodes[i] = node;
+    table[i] = node;
     OX_TRY(InitDirectoryNode(node, i));
     if (tree) OX_TRY(AddEdge(graph, i, node->directoryRecord[dirrec::kParent]));
   }
   return Success();
 }
 
-Status ListFlat(DiskVolume* v, TreeNode* root) {
-  for (uint32_t i = 0; i < kDirectoryCount; ++i) OX_TRY(root->children.Append(v->directoryNodes[i]));
+Status ListFlat(TreeNode* const* table, TreeNode* root) {
+  for (uint32_t i = 0; i < kDirectoryCount; ++i) OX_TRY(root->children.Append(table[i]));
   return Success();
 }
 
-Status AddCycleGroup(DiskVolume* v, const DirectoryGraph& graph, int32_t component, uint32_t k, TreeNode* root) {
+Status AddCycleGroup(DiskVolume* v, TreeNode* const* table, const DirectoryGraph& graph, int32_t component,
+                     uint32_t k, TreeNode* root) {
   TreeNode* group = NewTreeNode(v);
   if (!group) return OutOfMemory();
   char name[kNodeNameSize];
@@ -99,7 +100,7 @@ Status AddCycleGroup(DiskVolume* v, const DirectoryGraph& graph, int32_t compone
   }
   group->cycleGroup = 1;
   for (uint32_t d = 0; d < kDirectoryCount; ++d) {
-    TreeNode* node = v->directoryNodes[d];
+    TreeNode* node = table[d];
     if (!node || graph.components[d] != component) continue;
     node->inCycle = 1;
     OX_TRY(group->children.Append(node));
@@ -108,12 +109,12 @@ Status AddCycleGroup(DiskVolume* v, const DirectoryGraph& graph, int32_t compone
 }
 
 // Nests the directories by their parent numbers, taking components in ascending number.
-Status NestDirectories(DiskVolume* v, DirectoryGraph* graph, TreeNode* root) {
+Status NestDirectories(DiskVolume* v, TreeNode* const* table, DirectoryGraph* graph, TreeNode* root) {
   OX_TRY(FindComponents(graph));
   uint32_t present[kDirectoryCount] = {};
   int32_t member[kDirectoryCount] = {};
   for (int32_t d = 0; d < static_cast<int32_t>(kDirectoryCount); ++d) {
-    if (!v->directoryNodes[d]) continue;
+    if (!table[d]) continue;
     int32_t c = graph->components[d];
     present[c] += 1;
     member[c] = d;
@@ -121,41 +122,42 @@ Status NestDirectories(DiskVolume* v, DirectoryGraph* graph, TreeNode* root) {
   uint32_t groups = 0;
   for (int32_t c = 0; c < static_cast<int32_t>(kDirectoryCount); ++c) {
     if (present[c] == 1) {
-      TreeNode* node = v->directoryNodes[member[c]];
+      TreeNode* node = table[member[c]];
       int32_t parent = node->directoryRecord[dirrec::kParent];
       if (parent == member[c]) {
         OX_TRY(root->children.Append(node));
-      } else if (v->directoryNodes[parent]) {
-        OX_TRY(v->directoryNodes[parent]->children.Append(node));
+      } else if (table[parent]) {
+        OX_TRY(table[parent]->children.Append(node));
       } else {
         return ShownMessage("Invalid directory structure");
       }
     } else if (present[c] > 1) {
-      OX_TRY(AddCycleGroup(v, *graph, c, ++groups, root));
+      OX_TRY(AddCycleGroup(v, table, *graph, c, ++groups, root));
     }
   }
   return Success();
 }
 
-Status LoadAllFiles(DiskVolume* v) {
+Status LoadAllFiles(TreeNode* const* table) {
   uint32_t counter = 1;
   for (uint32_t i = 0; i < kDirectoryCount; ++i) {
-    TreeNode* node = v->directoryNodes[i];
+    TreeNode* node = table[i];
     if (node && !IsGone(node)) OX_TRY(LoadDirectoryFiles(node, &counter));
   }
   return Success();
 }
 
 // A build can fail with directory nodes not yet attached anywhere, so the
-// volume's table, which holds each of them once, decides what is freed.
-void ReleasePartialTree(TreeNode* root, DiskVolume* v) {
+// table, which holds each of them once, decides what is freed.
+void ReleasePartialTree(TreeNode* root, TreeNode** table) {
   for (uint32_t i = 0; i < root->children.count(); ++i) {
     TreeNode* child = root->children.ptr<TreeNode>(i);
     if (!child->hasRecord) FreeNode(child);  // a cycle group; its members are in the table
   }
   FreeNode(root);
   // Files first: a directory's children include other directories of the table.
-  for (TreeNode* node : v->directoryNodes) {
+  for (uint32_t i = 0; i < kDirectoryCount; ++i) {
+    TreeNode* node = table[i];
     if (!node) continue;
     for (uint32_t j = 0; j < node->children.count(); ++j) {
       TreeNode* child = node->children.ptr<TreeNode>(j);
@@ -165,33 +167,42 @@ void ReleasePartialTree(TreeNode* root, DiskVolume* v) {
       }
     }
   }
-  for (TreeNode*& node : v->directoryNodes) {
-    FreeNode(node);
-    node = nullptr;
+  for (uint32_t i = 0; i < kDirectoryCount; ++i) {
+    FreeNode(table[i]);
+    table[i] = nullptr;
   }
 }
 
 }  // namespace
 
-Status BuildDirectoryTree(int32_t view, DiskVolume* v, TreeNode** out) {
-  *out = nullptr;
+Status BuildDirectoryTree(int32_t view, DiskVolume* v, DirectoryTree* out) {
+  out->root = nullptr;
+  TreeNode** table = out->directoryNodes;
   const bool tree = view == kViewTree;  // the settings allow only the two views
   // Cleared first, so that no failure leaves the table naming nodes of an earlier tree.
-  memset(v->directoryNodes, 0, sizeof v->directoryNodes);
+  memset(table, 0, sizeof out->directoryNodes);
   DirectoryGraph graph;
   OX_TRY(InitGraph(&graph));
   TreeNode* root = NewTreeNode(v);
   if (!root) return OutOfMemory();
   Status s = InitNamedNode(root, "");
-  if (s.ok) s = MakeDirectoryNodes(tree, v, &graph);
-  if (s.ok) s = tree ? NestDirectories(v, &graph, root) : ListFlat(v, root);
-  if (s.ok) s = LoadAllFiles(v);
+  if (s.ok) s = MakeDirectoryNodes(tree, v, table, &graph);
+  if (s.ok) s = tree ? NestDirectories(v, table, &graph, root) : ListFlat(table, root);
+  if (s.ok) s = LoadAllFiles(table);
   if (s.failed()) {
-    ReleasePartialTree(root, v);
+    ReleasePartialTree(root, table);
     return s;
   }
-  *out = root;
+  out->root = root;
   return Success();
+}
+
+void FreeDirectoryTree(DirectoryTree* tree) {
+  if (tree->root) {
+    DestroyTree(tree->root);
+    FreeNode(tree->root);
+  }
+  memset(tree, 0, sizeof *tree);
 }
 
 TreeNode* ListingRoot(TreeNode* root, int32_t view) {

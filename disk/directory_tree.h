@@ -15,9 +15,19 @@ namespace ox::disk {
 using ox::kViewSimple;
 using ox::kViewTree;
 
-// Builds the tree of the volume and fills the volume's directory-node table.
-// On failure *root is nullptr and nothing built is left behind.
-Status BuildDirectoryTree(int32_t view, DiskVolume* volume, TreeNode** root);
+// A built tree: its root, and by number the node of each directory it has. The table
+// holds every directory node once, attached or not, so a failed build frees through it
+// and a writing operation finds any directory by its number.
+struct DirectoryTree {
+  TreeNode* root;
+  TreeNode* directoryNodes[kDirectoryCount];
+};
+
+// Builds the tree of the volume, root and table. On failure tree->root is nullptr and
+// nothing built is left behind.
+Status BuildDirectoryTree(int32_t view, DiskVolume* volume, DirectoryTree* tree);
+// Frees every node of a built tree (the root holds them all); the tree is then empty.
+void FreeDirectoryTree(DirectoryTree* tree);
 // The node whose children form the top level of the listing: in the Tree view a
 // lone directory 0 under the root, else the root.
 TreeNode* ListingRoot(TreeNode* root, int32_t view);

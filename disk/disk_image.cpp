@@ -30,7 +30,7 @@ Status OpenImageFile(DiskImage* image, const char* archiveName, const DiskSettin
     return HostCode(kHostEOpen);
   OX_TRY(OpenVolume(&image->volume, image->view, static_cast<uint32_t>(size), true));
   OX_TRY(BuildDirectoryTree(settings.DirStructViewMode, &image->volume, &image->tree));
-  TreeNode* start = ListingRoot(image->tree, settings.DirStructViewMode);
+  TreeNode* start = ListingRoot(image->tree.root, settings.DirStructViewMode);
   OX_TRY(NumberDuplicates(start->children, settings.Naming, settings.DirStructViewMode));
   return BuildEntryList(start->children, "", settings.Naming, settings.DirStructViewMode, &image->listing);
 }
@@ -113,10 +113,7 @@ int32_t ProcessFile(DiskImage* image, int32_t operation, const char* destPath, c
 }
 
 int32_t CloseArchive(DiskImage* image) {
-  if (image->tree) {
-    DestroyTree(image->tree);
-    FreeNode(image->tree);
-  }
+  FreeDirectoryTree(&image->tree);
   bool ok = true;
   if (image->view) ok = plat::UnmapView(image->mapping, image->view) && ok;
   if (image->mapping != plat::kNoHandle) ok = plat::CloseMapping(image->mapping) && ok;

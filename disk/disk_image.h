@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "common/host_api.h"
+#include "disk/directory_tree.h"
 #include "disk/entry_listing.h"
 #include "disk/volume.h"
 #include "platform/file.h"
@@ -18,7 +19,7 @@ struct DiskImage {
   plat::Handle file;
   plat::Handle mapping;
   uint8_t* view;
-  TreeNode* tree;
+  DirectoryTree tree;
   DiskListing listing;
   int32_t current;
   char archiveName[host::kNameField];  // as the host passed it

@@ -4,31 +4,33 @@
 #pragma once
 #include <cstdint>
 
+#include "common/growable_array.h"
 #include "common/status.h"
 
 namespace ox::disk {
 
-struct IndexStack {
+class IndexStack {
+ public:
   static constexpr uint32_t kMaxLimit = 2000000000u;
-
-  uint32_t capacity = 0;
-  uint32_t limit = 0;
-  uint32_t* items = nullptr;
-  uint32_t top = 0;
-
-  IndexStack() = default;
-  IndexStack(const IndexStack&) = delete;
-  IndexStack& operator=(const IndexStack&) = delete;
-  ~IndexStack() { Free(); }
 
   // Room for `capacity` items now, never more than `limit`.
   Status Make(uint32_t capacity, uint32_t limit);
   // Grows by doubling up to the limit; a full stack at its limit overflows.
   Status Push(uint32_t x);
   // The caller never pops an empty stack.
-  uint32_t Pop() { return items[--top]; }
-  bool empty() const { return top == 0; }
-  void Free();
+  uint32_t Pop() {
+    uint32_t x = items_[items_.count() - 1];
+    items_.Pop();
+    return x;
+  }
+  bool empty() const { return items_.count() == 0; }
+  uint32_t count() const { return items_.count(); }
+  uint32_t capacity() const { return items_.capacity(); }
+  void Free() { items_.Free(); }
+
+ private:
+  GrowableArray<uint32_t> items_;
+  uint32_t limit_ = 0;
 };
 
 }  // namespace ox::disk

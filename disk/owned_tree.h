@@ -1,7 +1,7 @@
 // The directory tree a writing operation builds over its in-memory image, freed
 // with everything in it when the operation ends, however it ends.
 #pragma once
-#include "disk/tree_node.h"
+#include "disk/directory_tree.h"
 
 namespace ox::disk {
 
@@ -10,17 +10,13 @@ class OwnedTree {
   OwnedTree() = default;
   OwnedTree(const OwnedTree&) = delete;
   OwnedTree& operator=(const OwnedTree&) = delete;
-  ~OwnedTree() {
-    if (root_) {
-      DestroyTree(root_);
-      FreeNode(root_);
-    }
-  }
-  TreeNode** out() { return &root_; }
-  TreeNode* root() const { return root_; }
+  ~OwnedTree() { FreeDirectoryTree(&tree_); }
+  DirectoryTree* out() { return &tree_; }
+  TreeNode* root() const { return tree_.root; }
+  const DirectoryTree& tree() const { return tree_; }
 
  private:
-  TreeNode* root_ = nullptr;
+  DirectoryTree tree_{};
 };
 
 }  // namespace ox::disk

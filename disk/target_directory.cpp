@@ -61,7 +61,7 @@ Status WriteNewDirectory(DiskVolume* v, int32_t number, int32_t parentNumber, co
   return Success();
 }
 
-Status CreateDirectory(TreeNode* search, TreeNode* parent, const char* component, size_t length,
+Status CreateDirectory(DirectoryTree* tree, TreeNode* search, TreeNode* parent, const char* component, size_t length,
                        const uint8_t field[kDirNameLength], TreeNode** result) {
   DiskVolume* v = search->volume;
   int32_t number = -1;
@@ -71,7 +71,7 @@ Status CreateDirectory(TreeNode* search, TreeNode* parent, const char* component
   OX_TRY(WriteNewDirectory(v, number, parent->hasRecord ? parent->directoryNumber : number, field));
 
   // The Simple view already has a node for every number; the Tree view gets a new one.
-  TreeNode* node = v->directoryNodes[number];
+  TreeNode* node = tree->directoryNodes[number];
   const bool made = node == nullptr;
   if (made && !(node = NewTreeNode(v))) return OutOfMemory();
   Status s = InitDirectoryNode(node, number);
@@ -91,15 +91,16 @@ Status CreateDirectory(TreeNode* search, TreeNode* parent, const char* component
     if (made) FreeNode(node);
     return s;
   }
-  v->directoryNodes[number] = node;
+  tree->directoryNodes[number] = node;
   *result = node;
   return Success();
 }
 
 }  // namespace
 
-Status ResolveDirectory(TreeNode* search, TreeNode* parent, const char* component, size_t length, bool mustExist,
-                        uint32_t index, const DiskSettings& settings, TreeNode** result) {
+Status ResolveDirectory(DirectoryTree* tree, TreeNode* search, TreeNode* parent, const char* component,
+                        size_t length, bool mustExist, uint32_t index, const DiskSettings& settings,
+                        TreeNode** result) {
   *result = nullptr;
   const int32_t view = settings.DirStructViewMode;
   const uint32_t count = search->children.count();
@@ -134,7 +135,7 @@ Status ResolveDirectory(TreeNode* search, TreeNode* parent, const char* componen
     }
   }
   if (search->cycleGroup) return ShownMessage("Invalid target directory");
-  return CreateDirectory(search, parent, component, length, field, result);
+  return CreateDirectory(tree, search, parent, component, length, field, result);
 }
 
 }  // namespace ox::disk

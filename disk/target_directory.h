@@ -5,6 +5,7 @@
 
 #include "common/settings.h"
 #include "common/status.h"
+#include "disk/directory_tree.h"
 #include "disk/tree_node.h"
 
 namespace ox::disk {
@@ -15,7 +16,9 @@ namespace ox::disk {
 // directory is made under `parent` (top-level when `parent` stands for no directory)
 // and given the component as its created name. `index` is the 1-based position of the
 // component in the path walked; the first component may carry the Simple view's number.
-Status ResolveDirectory(TreeNode* search, TreeNode* parent, const char* component, size_t length, bool mustExist,
-                        uint32_t index, const DiskSettings& settings, TreeNode** result);
+// A directory made here enters the tree's directory-node table.
+Status ResolveDirectory(DirectoryTree* tree, TreeNode* search, TreeNode* parent, const char* component,
+                        size_t length, bool mustExist, uint32_t index, const DiskSettings& settings,
+                        TreeNode** result);
 
 }  // namespace ox::disk

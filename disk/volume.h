@@ -7,13 +7,10 @@
 
 namespace ox::disk {
 
-struct TreeNode;
-
 struct DiskVolume {
   uint8_t* image;  // the mapping (reading side, never written) or a heap copy (writing side); not owned
   uint32_t size;
   uint32_t sectorCount;
-  TreeNode* directoryNodes[kDirectoryCount];  // owned by the tree
   uint8_t fat[kFatSize];
   uint32_t fat1Sectors[kFatPartCount];
   uint32_t fat2Sectors[kFatPartCount];

@@ -29,6 +29,8 @@ enum ErrorCode : uint32_t {
   kErrAlreadyExists = 183,
   kErrNoMoreFiles = 18,
   kErrGenFailure = 31,  // what an injected fault reports
+  kErrFileInvalid = 1006,
+  kErrUserMappedFile = 1224,
 };
 uint32_t LastError();
 

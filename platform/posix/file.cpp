@@ -277,7 +277,7 @@ bool SeekFile(Handle file, int64_t offset, Origin origin, uint64_t* position) {
 bool TruncateFile(Handle file) {
   if (Injected()) return InjectedFailure();
   int fd = static_cast<int>(file);
-  if (FindMapped(fd, false)) return Fail(1224);  // a mapping of the file is open
+  if (FindMapped(fd, false)) return Fail(kErrUserMappedFile);  // a mapping of the file is open
   off_t pos = lseek(fd, 0, SEEK_CUR);
   if (pos < 0 || ftruncate(fd, pos) != 0) return FailErrno();
   return true;
@@ -318,7 +318,7 @@ bool CreateMapping(Handle file, bool writable, Handle* mapping) {
   int fd = static_cast<int>(file);
   struct stat st;
   if (fstat(fd, &st) != 0) return FailErrno();
-  if (st.st_size == 0) return Fail(1006);  // a 0-byte file cannot be mapped
+  if (st.st_size == 0) return Fail(kErrFileInvalid);  // a 0-byte file cannot be mapped
   if (writable && (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) return Fail(kErrAccessDenied);
   MappedFile* tracked = FindMapped(fd, true);
   if (!tracked) return Fail(kErrNotEnoughMemory);

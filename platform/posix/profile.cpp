@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/file.h"
+#include "platform/hex_digits.h"
 
 namespace plat {
 namespace {
@@ -192,12 +193,7 @@ bool AppendLine(Buffer* out, const Line& line) {
          out->Append("\r\n");
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
+int HexDigit(char c) { return HexDigitValue(c, true); }
 
 }  // namespace
 
@@ -320,7 +316,6 @@ bool ProfileReadStruct(const char* section, const char* key, void* data, uint32_
 
 bool ProfileWriteStruct(const char* section, const char* key, const void* data, uint32_t size,
                         const char* path) {
-  static const char kDigits[] = "0123456789ABCDEF";
   if (!data && size) return false;
   Buffer text;
   if (!text.Reserve((static_cast<size_t>(size) + 1) * 2 + 1)) return false;
@@ -330,8 +325,8 @@ bool ProfileWriteStruct(const char* section, const char* key, const void* data, 
   for (uint32_t i = 0; i <= size; ++i) {
     uint8_t b = i < size ? bytes[i] : static_cast<uint8_t>(sum);
     sum += b;
-    *p++ = kDigits[b >> 4];
-    *p++ = kDigits[b & 15];
+    *p++ = HighHexDigit(b);
+    *p++ = LowHexDigit(b);
   }
   *p = 0;
   return ProfileWriteString(section, key, text.data(), path);

@@ -137,13 +137,13 @@ TEST(IndexStack, LimitsAndGrowth) {
   std::vector<uint32_t> capacities;
   for (uint32_t x = 10; x < 15; ++x) {
     ASSERT_TRUE(stack.Push(x).ok);
-    capacities.push_back(stack.capacity);
+    capacities.push_back(stack.capacity());
   }
   EXPECT_EQ(capacities, (std::vector<uint32_t>{1, 2, 4, 4, 5}));  // doubling, capped by the limit
   Status over = stack.Push(15);
   EXPECT_STREQ(over.message, "Overflow of Stack");
   EXPECT_FALSE(over.show);
-  EXPECT_EQ(stack.top, 5u);
+  EXPECT_EQ(stack.count(), 5u);
   for (uint32_t x = 15; x-- > 10;) EXPECT_EQ(stack.Pop(), x);
   EXPECT_TRUE(stack.empty());
 
@@ -152,6 +152,6 @@ TEST(IndexStack, LimitsAndGrowth) {
   ASSERT_TRUE(stack.Push(1).ok);  // fits: no allocation
   EXPECT_EQ(ToHostResult(stack.Push(2)), 11);
   failing.Disarm();
-  EXPECT_EQ(stack.top, 1u);
+  EXPECT_EQ(stack.count(), 1u);
   EXPECT_EQ(stack.Pop(), 1u);
 }

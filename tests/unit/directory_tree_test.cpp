@@ -68,22 +68,17 @@ struct Opened {
   ~Opened() { Free(); }
   Status Build(int32_t view) {
     Free();
-    return BuildDirectoryTree(view, &volume, &root);
+    return BuildDirectoryTree(view, &volume, &tree);
   }
-  void Free() {
-    if (!root) return;
-    DestroyTree(root);
-    FreeNode(root);
-    root = nullptr;
-  }
+  void Free() { FreeDirectoryTree(&tree); }
   bool NoDirectoryNodes() const {
-    for (TreeNode* node : volume.directoryNodes)
+    for (TreeNode* node : tree.directoryNodes)
       if (node) return false;
     return true;
   }
   std::vector<uint8_t> bytes;
   DiskVolume volume{};
-  TreeNode* root = nullptr;
+  DirectoryTree tree{};
 };
 
 using ImageSetup = std::function<void(ImageBuilder&)>;
@@ -169,10 +164,10 @@ TEST(BuildDirectoryTree, ShapesOfTheTreeView) {
     c.setup(builder);
     Opened image(builder);
     ASSERT_TRUE(image.Build(kViewTree).ok) << c.what;
-    EXPECT_EQ(Describe(image.root), c.expected) << c.what;
-    EXPECT_EQ(image.root->name[0], '\0');
+    EXPECT_EQ(Describe(image.tree.root), c.expected) << c.what;
+    EXPECT_EQ(image.tree.root->name[0], '\0');
     for (uint32_t i = 0; i < kDirectoryCount; ++i) {
-      TreeNode* node = image.volume.directoryNodes[i];
+      TreeNode* node = image.tree.directoryNodes[i];
       EXPECT_EQ(node != nullptr, IsSlotInUse(image.volume, static_cast<int32_t>(i))) << c.what << ", #" << i;
     }
   }
@@ -183,15 +178,15 @@ TEST(BuildDirectoryTree, CycleGroupsAndTheirMembersAreMarked) {
   CycleWithChild(builder);
   Opened image(builder);
   ASSERT_TRUE(image.Build(kViewTree).ok);
-  TreeNode* group = image.root->children.ptr<TreeNode>(1);
+  TreeNode* group = image.tree.root->children.ptr<TreeNode>(1);
   EXPECT_TRUE(group->cycleGroup && group->isDirectory && !group->hasRecord);
   EXPECT_STREQ(group->name, "CYCLE1");
   EXPECT_EQ(group->directoryNumber, -1);
-  const DiskVolume& v = image.volume;
+  const DirectoryTree& v = image.tree;
   EXPECT_TRUE(v.directoryNodes[3]->inCycle && v.directoryNodes[5]->inCycle);
   EXPECT_FALSE(v.directoryNodes[7]->inCycle || v.directoryNodes[0]->inCycle);
   EXPECT_FALSE(v.directoryNodes[3]->cycleGroup);
-  EXPECT_EQ(ListingRoot(image.root, kViewTree), image.root);
+  EXPECT_EQ(ListingRoot(image.tree.root, kViewTree), image.tree.root);
 }
 
 TEST(BuildDirectoryTree, SimpleViewListsAllNumbersFlat) {
@@ -200,10 +195,10 @@ TEST(BuildDirectoryTree, SimpleViewListsAllNumbersFlat) {
   builder.AddDirectory(1, 200, "orphan");  // its parent is not in use: no matter here
   Opened image(builder);
   ASSERT_TRUE(image.Build(kViewSimple).ok);
-  ASSERT_EQ(image.root->children.count(), 256u);
+  ASSERT_EQ(image.tree.root->children.count(), 256u);
   for (uint32_t i = 0; i < 256; ++i) {
-    TreeNode* node = image.root->children.ptr<TreeNode>(i);
-    EXPECT_EQ(node, image.volume.directoryNodes[i]);
+    TreeNode* node = image.tree.root->children.ptr<TreeNode>(i);
+    EXPECT_EQ(node, image.tree.directoryNodes[i]);
     EXPECT_EQ(node->directoryNumber, static_cast<int32_t>(i));
     EXPECT_TRUE(node->hasRecord && node->isDirectory);
     bool present = i == 0 || i == 1 || i == 3 || i == 5 || i == 7;
@@ -213,19 +208,19 @@ TEST(BuildDirectoryTree, SimpleViewListsAllNumbersFlat) {
       EXPECT_EQ(node->children.count(), 0u) << i;
     }
   }
-  EXPECT_EQ(Describe(image.volume.directoryNodes[5]), "#5(f5)");
-  EXPECT_EQ(Describe(image.volume.directoryNodes[3]), "#3(f3)");
-  EXPECT_FALSE(image.volume.directoryNodes[3]->inCycle);
-  EXPECT_EQ(ListingRoot(image.root, kViewSimple), image.root);
+  EXPECT_EQ(Describe(image.tree.directoryNodes[5]), "#5(f5)");
+  EXPECT_EQ(Describe(image.tree.directoryNodes[3]), "#3(f3)");
+  EXPECT_FALSE(image.tree.directoryNodes[3]->inCycle);
+  EXPECT_EQ(ListingRoot(image.tree.root, kViewSimple), image.tree.root);
 }
 
 TEST(BuildDirectoryTree, FreshImageInTheSimpleView) {
   ImageBuilder builder;
   Opened image(builder);
   ASSERT_TRUE(image.Build(kViewSimple).ok);
-  ASSERT_EQ(image.root->children.count(), 256u);
+  ASSERT_EQ(image.tree.root->children.count(), 256u);
   for (uint32_t i = 0; i < 256; ++i) {
-    TreeNode* node = image.root->children.ptr<TreeNode>(i);
+    TreeNode* node = image.tree.root->children.ptr<TreeNode>(i);
     EXPECT_EQ(node->directoryRecord, nullptr);
     EXPECT_EQ(node->children.count(), 0u);
   }
@@ -251,8 +246,8 @@ TEST(ListingRoot, EntersALoneDirectoryZeroInTheTreeViewOnly) {
     c.setup(builder);
     Opened image(builder);
     ASSERT_TRUE(image.Build(c.view).ok) << c.what;
-    TreeNode* listed = ListingRoot(image.root, c.view);
-    EXPECT_EQ(listed, c.entered < 0 ? image.root : image.volume.directoryNodes[c.entered]) << c.what;
+    TreeNode* listed = ListingRoot(image.tree.root, c.view);
+    EXPECT_EQ(listed, c.entered < 0 ? image.tree.root : image.tree.directoryNodes[c.entered]) << c.what;
   }
 }
 
@@ -273,8 +268,8 @@ TEST(BuildDirectoryTree, ListsFilesInDiskOrderAndNamesHeaderlessOnesAcrossTheIma
   for (int32_t view : {kViewTree, kViewSimple}) {
     Opened image(builder);
     ASSERT_TRUE(image.Build(view).ok);
-    TreeNode* zero = image.volume.directoryNodes[0];
-    TreeNode* one = image.volume.directoryNodes[1];
+    TreeNode* zero = image.tree.directoryNodes[0];
+    TreeNode* one = image.tree.directoryNodes[1];
     EXPECT_EQ(Describe(one), "#1(headerless3)");
     uint32_t first = view == kViewTree ? 1 : 0;  // directory 1 comes first in the Tree view
     ASSERT_EQ(zero->children.count(), first + 41);
@@ -304,7 +299,7 @@ TEST(FileDataLength, MeasuresTheChainNotTheBodyLength) {
            static_cast<uint16_t>(ReadU16(bytes.data() + sized + entry::kFirstSector) | 0xC000));  // high bits ignored
   Opened image(builder);
   ASSERT_TRUE(image.Build(kViewTree).ok);
-  TreeNode* zero = image.volume.directoryNodes[0];
+  TreeNode* zero = image.tree.directoryNodes[0];
   ASSERT_EQ(Describe(zero), "#0(empty sized claims broken)");
   std::vector<uint32_t> lengths;
   for (uint32_t i = 0; i < 4; ++i) lengths.push_back(FileDataLength(zero->children.ptr<TreeNode>(i)));
@@ -316,10 +311,10 @@ TEST(IsGone, FollowsTheDiskForRecordsAndTheFlagForNamedNodes) {
   CycleWithChild(builder);
   Opened image(builder);
   ASSERT_TRUE(image.Build(kViewTree).ok);
-  TreeNode* group = image.root->children.ptr<TreeNode>(1);
-  TreeNode* seven = image.volume.directoryNodes[7];
+  TreeNode* group = image.tree.root->children.ptr<TreeNode>(1);
+  TreeNode* seven = image.tree.directoryNodes[7];
   TreeNode* file = seven->children.ptr<TreeNode>(0);
-  EXPECT_FALSE(IsGone(image.root) || IsGone(group) || IsGone(seven) || IsGone(file));
+  EXPECT_FALSE(IsGone(image.tree.root) || IsGone(group) || IsGone(seven) || IsGone(file));
   group->removed = 1;
   EXPECT_TRUE(IsGone(group));
   file->entry[entry::kFlags] = 0x20;  // deletion clears bit 7
@@ -374,7 +369,7 @@ TEST(BuildDirectoryTree, FailuresReleaseEverything) {
       EXPECT_STREQ(s.message, c.message) << c.what;
     }
     EXPECT_EQ(s.show != 0, c.shown) << c.what;
-    EXPECT_EQ(image.root, nullptr) << c.what;
+    EXPECT_EQ(image.tree.root, nullptr) << c.what;
     EXPECT_TRUE(image.NoDirectoryNodes()) << c.what;
   }
 }
@@ -387,7 +382,7 @@ TEST(BuildDirectoryTree, ImagesTheTreeViewRefusesOpenInTheSimpleView) {
     Opened image(builder);
     ASSERT_FALSE(image.Build(kViewTree).ok);
     ASSERT_TRUE(image.Build(kViewSimple).ok);
-    EXPECT_EQ(image.root->children.count(), 256u);
+    EXPECT_EQ(image.tree.root->children.count(), 256u);
   }
 }
 
@@ -402,19 +397,19 @@ TEST(BuildDirectoryTree, EveryFailedAllocationIsOutOfMemoryAndLeaksNothing) {
   for (int32_t view : {kViewTree, kViewSimple}) {
     Opened image(builder);
     ASSERT_TRUE(image.Build(view).ok);
-    std::string expected = Describe(image.root);
+    std::string expected = Describe(image.tree.root);
     image.Free();
     for (uint64_t n = 1;; ++n) {
       oxtest::ScopedAllocationFailure failing(n);
       Status s = image.Build(view);
       failing.Disarm();
       if (s.ok) {
-        EXPECT_EQ(Describe(image.root), expected);
+        EXPECT_EQ(Describe(image.tree.root), expected);
         EXPECT_GT(n, 300u) << view;
         break;
       }
       ASSERT_EQ(ToHostResult(s), 11) << "view " << view << ", allocation " << n;
-      EXPECT_EQ(image.root, nullptr);
+      EXPECT_EQ(image.tree.root, nullptr);
       EXPECT_TRUE(image.NoDirectoryNodes());
     }
   }
@@ -469,10 +464,10 @@ TEST(BuildDirectoryTree, RealImages) {
     DiskVolume volume{};
     ASSERT_TRUE(OpenVolume(&volume, bytes.data(), static_cast<uint32_t>(bytes.size()), true).ok) << name;
     for (int32_t view : {kViewTree, kViewSimple}) {
-      TreeNode* root = nullptr;
-      ASSERT_TRUE(BuildDirectoryTree(view, &volume, &root).ok) << name;
-      TreeNode* zero = volume.directoryNodes[0];
-      TreeNode* one = volume.directoryNodes[1];
+      DirectoryTree tree{};
+      ASSERT_TRUE(BuildDirectoryTree(view, &volume, &tree).ok) << name;
+      TreeNode* zero = tree.directoryNodes[0];
+      TreeNode* one = tree.directoryNodes[1];
       ASSERT_TRUE(zero && one && zero->directoryRecord && one->directoryRecord) << name;
       uint32_t files0 = 0, files1 = 0;
       for (uint32_t i = 0; i < zero->children.count(); ++i) files0 += !zero->children.ptr<TreeNode>(i)->isDirectory;
@@ -480,13 +475,12 @@ TEST(BuildDirectoryTree, RealImages) {
       EXPECT_EQ(files0, 13u) << name;
       EXPECT_EQ(files1, 6u) << name;
       if (view == kViewTree) {
-        EXPECT_EQ(ListingRoot(root, view), zero) << name;
+        EXPECT_EQ(ListingRoot(tree.root, view), zero) << name;
         EXPECT_EQ(zero->children.ptr<TreeNode>(0), one) << name;
       }
       for (uint32_t i = 0; i < one->children.count(); ++i)
         EXPECT_NE(FileDataLength(one->children.ptr<TreeNode>(i)), 0xFFFFFFFFu) << name;
-      DestroyTree(root);
-      FreeNode(root);
+      FreeDirectoryTree(&tree);
     }
   }
 }
