@@ -58,7 +58,7 @@ Status LoadDirectoryFiles(TreeNode* directory, uint32_t* counter) {
       *counter += 1;
     }
     Status s = file->children.Init();
-    if (s.ok) s = directory->children.Append(file);
+    if (s.ok()) s = directory->children.Append(file);
     if (s.failed()) {
       FreeNode(file);
       return s;
@@ -92,7 +92,7 @@ Status AddCycleGroup(DiskVolume* v, const DirectoryGraph& graph, int32_t compone
   char name[kNodeNameSize];
   NumberedName(name, "CYCLE", k);
   Status s = InitNamedNode(group, name);
-  if (s.ok) s = root->children.Append(group);
+  if (s.ok()) s = root->children.Append(group);
   if (s.failed()) {
     FreeNode(group);
     return s;
@@ -183,9 +183,9 @@ Status BuildDirectoryTree(int32_t view, DiskVolume* v, TreeNode** out) {
   TreeNode* root = NewTreeNode(v);
   if (!root) return OutOfMemory();
   Status s = InitNamedNode(root, "");
-  if (s.ok) s = MakeDirectoryNodes(tree, v, &graph);
-  if (s.ok) s = tree ? NestDirectories(v, &graph, root) : ListFlat(v, root);
-  if (s.ok) s = LoadAllFiles(v);
+  if (s.ok()) s = MakeDirectoryNodes(tree, v, &graph);
+  if (s.ok()) s = tree ? NestDirectories(v, &graph, root) : ListFlat(v, root);
+  if (s.ok()) s = LoadAllFiles(v);
   if (s.failed()) {
     ReleasePartialTree(root, v);
     return s;

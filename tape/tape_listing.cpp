@@ -30,7 +30,7 @@ Status CountName(PendingName* p, TapeListing* listing) {
   entry.name = kept;
   entry.number = earlier;
   // A suffix that does not fit fails the listing, but only once every block is sound.
-  if (earlier > 0 && listing->pending.ok) {
+  if (earlier > 0 && listing->pending.ok()) {
     Status suffix = AppendDuplicateSuffix(&p->name, earlier, kTapeNameMessages);
     if (suffix.failed()) listing->pending = suffix;
   }
@@ -102,8 +102,8 @@ void ListedTapeName(const TapeEntry& entry, NameBuffer* out) {
   size_t n = strlen(entry.name);
   memcpy(out->text, entry.name, n + 1);
   out->length = static_cast<uint32_t>(n);
-  // The listing has checked that the suffix fits.
-  AppendDuplicateSuffix(out, entry.number, kTapeNameMessages);
+  // The listing has checked that the suffix fits: it cannot fail here.
+  (void)AppendDuplicateSuffix(out, entry.number, kTapeNameMessages);
 }
 
 uint32_t TapeDataLength(const uint8_t* tape, const TapeEntry& entry) {

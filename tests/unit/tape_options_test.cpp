@@ -11,7 +11,7 @@
 #include "common/settings.h"
 #include "platform/dialog.h"
 #include "tape/options_dialog.h"
-#include "tape/options_ids.h"
+#include "common/dialog_ids.h"
 #include "temp_dir.h"
 
 using oxtest::TempDir;
@@ -78,15 +78,15 @@ TEST(TapeOptions, OpensWithTheLiveModeWithoutAConfigurationFile) {
   ox::tape::TapeOptionsDialog dialog(&live, config.c_str());
   FakeControls c;
   dialog.OnInit(c);
-  EXPECT_EQ(c.texts_[OX_TAPE_ID_ABOUT], "\nNalmet 0.24 (03-Mar-2010)");
-  EXPECT_EQ(c.texts_[OX_TAPE_ID_CONFIG_PATH], config);
-  EXPECT_FALSE(c.checked_[OX_TAPE_ID_DECIMAL]);
-  EXPECT_FALSE(c.checked_[OX_TAPE_ID_VARIABLE_GAP]);
+  EXPECT_EQ(c.texts_[OX_ID_ABOUT], "\nNalmet 0.24 (03-Mar-2010)");
+  EXPECT_EQ(c.texts_[OX_ID_CONFIG_PATH], config);
+  EXPECT_FALSE(c.checked_[OX_ID_DECIMAL]);
+  EXPECT_FALSE(c.checked_[OX_ID_TAPE_VARIABLE_GAP]);
   for (int id = 1015; id <= 1020; ++id) {
     EXPECT_EQ(c.texts_[id], " ") << id;
     EXPECT_EQ(c.limits_[id], 19u) << id;
   }
-  EXPECT_EQ(c.texts_[OX_TAPE_ID_HINT], "");
+  EXPECT_EQ(c.texts_[OX_ID_HINT], "");
 }
 
 TEST(TapeOptions, OpensWithTheSettingsOfTheConfigurationFile) {
@@ -103,8 +103,8 @@ TEST(TapeOptions, OpensWithTheSettingsOfTheConfigurationFile) {
   ox::tape::TapeOptionsDialog dialog(&live, config.c_str());
   FakeControls c;
   dialog.OnInit(c);
-  EXPECT_TRUE(c.checked_[OX_TAPE_ID_DECIMAL]);
-  EXPECT_TRUE(c.checked_[OX_TAPE_ID_VARIABLE_GAP]);
+  EXPECT_TRUE(c.checked_[OX_ID_DECIMAL]);
+  EXPECT_TRUE(c.checked_[OX_ID_TAPE_VARIABLE_GAP]);
   EXPECT_EQ(c.texts_[1017], "p2=");
   EXPECT_EQ(c.texts_[1020], "");
   EXPECT_EQ(c.texts_[1015], " ");
@@ -117,24 +117,24 @@ TEST(TapeOptions, HintFollowsTheDifferenceFromTheLiveMode) {
   ox::tape::TapeOptionsDialog dialog(&live, config.c_str());
   FakeControls c;
   dialog.OnInit(c);
-  c.Check(dialog, OX_TAPE_ID_DECIMAL, true);
-  EXPECT_EQ(c.texts_[OX_TAPE_ID_HINT], kHint);
-  c.Check(dialog, OX_TAPE_ID_DECIMAL, false);
-  EXPECT_EQ(c.texts_[OX_TAPE_ID_HINT], "");
-  c.Check(dialog, OX_TAPE_ID_VARIABLE_GAP, true);
-  EXPECT_EQ(c.texts_[OX_TAPE_ID_HINT], kHint);
-  c.Check(dialog, OX_TAPE_ID_VARIABLE_GAP, false);
-  EXPECT_EQ(c.texts_[OX_TAPE_ID_HINT], "");
+  c.Check(dialog, OX_ID_DECIMAL, true);
+  EXPECT_EQ(c.texts_[OX_ID_HINT], kHint);
+  c.Check(dialog, OX_ID_DECIMAL, false);
+  EXPECT_EQ(c.texts_[OX_ID_HINT], "");
+  c.Check(dialog, OX_ID_TAPE_VARIABLE_GAP, true);
+  EXPECT_EQ(c.texts_[OX_ID_HINT], kHint);
+  c.Check(dialog, OX_ID_TAPE_VARIABLE_GAP, false);
+  EXPECT_EQ(c.texts_[OX_ID_HINT], "");
   for (int id = 1015; id <= 1020; ++id) {
     SCOPED_TRACE(id);
     c.Type(dialog, id, " x");
-    EXPECT_EQ(c.texts_[OX_TAPE_ID_HINT], kHint);
+    EXPECT_EQ(c.texts_[OX_ID_HINT], kHint);
     c.Type(dialog, id, " ");
-    EXPECT_EQ(c.texts_[OX_TAPE_ID_HINT], "");
+    EXPECT_EQ(c.texts_[OX_ID_HINT], "");
   }
   // A focus change of an unchanged box counts as a command too, and keeps the state.
   dialog.OnCommand(c, 1016, 0x100);
-  EXPECT_EQ(c.texts_[OX_TAPE_ID_HINT], "");
+  EXPECT_EQ(c.texts_[OX_ID_HINT], "");
   dialog.OnCommand(c, 9999, plat::kClicked);  // unknown: ignored
   EXPECT_EQ(c.ended_, 0);
   EXPECT_FALSE(std::filesystem::exists(config));
@@ -147,10 +147,10 @@ TEST(TapeOptions, CancelChangesNothing) {
   ox::tape::TapeOptionsDialog dialog(&live, config.c_str());
   FakeControls c;
   dialog.OnInit(c);
-  c.Check(dialog, OX_TAPE_ID_DECIMAL, true);
+  c.Check(dialog, OX_ID_DECIMAL, true);
   c.Type(dialog, 1015, "len");
-  dialog.OnCommand(c, OX_TAPE_ID_CANCEL, plat::kClicked);
-  EXPECT_EQ(c.ended_, OX_TAPE_ID_CANCEL);
+  dialog.OnCommand(c, OX_ID_CANCEL, plat::kClicked);
+  EXPECT_EQ(c.ended_, OX_ID_CANCEL);
   EXPECT_FALSE(ox::NamingModesDiffer(live, ox::DefaultNamingMode()));
   EXPECT_FALSE(std::filesystem::exists(config));
 }
@@ -168,11 +168,11 @@ TEST(TapeOptions, SaveAppliesAndWritesTheNamingRecordOnly) {
   ox::tape::TapeOptionsDialog dialog(&live, config.c_str());
   FakeControls c;
   dialog.OnInit(c);
-  c.Check(dialog, OX_TAPE_ID_DECIMAL, true);
+  c.Check(dialog, OX_ID_DECIMAL, true);
   c.Type(dialog, 1018, "a very long prefix that is cut");
   c.Type(dialog, 1020, "");
-  dialog.OnCommand(c, OX_TAPE_ID_SAVE, plat::kClicked);
-  EXPECT_EQ(c.ended_, OX_TAPE_ID_SAVE);
+  dialog.OnCommand(c, OX_ID_SAVE_APPLY, plat::kClicked);
+  EXPECT_EQ(c.ended_, OX_ID_SAVE_APPLY);
   EXPECT_EQ(live.ParamsInDecimal, 1);
   EXPECT_EQ(live.VariableGap, 0);
   EXPECT_EQ(live.Version, 3);
@@ -195,6 +195,6 @@ TEST(TapeOptions, SaveWithoutChangesStillWritesTheRecord) {
   ox::tape::TapeOptionsDialog dialog(&live, config.c_str());
   FakeControls c;
   dialog.OnInit(c);
-  dialog.OnCommand(c, OX_TAPE_ID_SAVE, plat::kClicked);
+  dialog.OnCommand(c, OX_ID_SAVE_APPLY, plat::kClicked);
   EXPECT_NE(FileText(config).find("FileNamingMode="), std::string::npos);
 }
