@@ -21,6 +21,13 @@ int32_t FinishExport(const Status& s) {
   return ToHostResult(s);
 }
 
+bool AttachPlugin(PluginModule* module, plat::ModuleHandle self, const ModulePathRule& rule) {
+  if (AttachPluginModule(module, self, rule)) return true;
+  if (rule.refusalText)
+    plat::ShowMessageBox(nullptr, rule.refusalText, rule.refusalTitle, plat::kBoxOk | plat::kBoxIconError);
+  return false;
+}
+
 int32_t FinishExport(const ProcessOutcome& outcome) {
   if (outcome.destPathRefused)
     plat::ShowMessageBox(nullptr, "DestPath is not null.\nPlease report this error to plugin author.",

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "common/plugin_module.h"
 #include "common/process_outcome.h"
 #include "common/status.h"
 
@@ -15,6 +16,10 @@ void ShowStatusMessage(const Status& s);
 int32_t FinishExport(const Status& s);
 // The same for ProcessFile, whose refused destination path has its own box.
 int32_t FinishExport(const ProcessOutcome& outcome);
+
+// The load entry's work shared by both plugins: false refuses the load, after the
+// rule's box when it has one.
+bool AttachPlugin(PluginModule* module, plat::ModuleHandle self, const ModulePathRule& rule);
 
 // What an export answers a host that passes no handle.
 constexpr int32_t kNoHandleRead = kHostEndArchive;  // ReadHeader and ProcessFile: nothing to list

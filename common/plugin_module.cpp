@@ -1,7 +1,5 @@
 #include "common/plugin_module.h"
 
-#include "platform/ui.h"
-
 namespace ox {
 
 bool AttachPluginModule(PluginModule* module, plat::ModuleHandle self, const ModulePathRule& rule) {
@@ -10,8 +8,6 @@ bool AttachPluginModule(PluginModule* module, plat::ModuleHandle self, const Mod
   uint32_t n = plat::GetModulePath(self, path, kPathBufferSize);
   if (n < rule.shortest || n > rule.longest) {
     module->refused = true;
-    if (rule.refusalText)
-      plat::ShowMessageBox(nullptr, rule.refusalText, rule.refusalTitle, plat::kBoxOk | plat::kBoxIconError);
     return false;
   }
   module->refused = false;

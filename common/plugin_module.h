@@ -15,8 +15,8 @@ struct PluginModule {
   ConfigPaths paths = {};  // empty when they could not be formed
 };
 
-// The lengths of the module's own path a plugin accepts, and the text of the box shown
-// when a load is refused (none: refused without a word).
+// The lengths of the module's own path a plugin accepts, and the text of the box the
+// export layer shows when a load is refused (none: refused without a word).
 struct ModulePathRule {
   uint32_t shortest;
   uint32_t longest;
@@ -24,8 +24,8 @@ struct ModulePathRule {
   const char* refusalTitle;
 };
 
-// The work of the load entry shared by both plugins: keeps the instance, checks the
-// module path and forms the configuration paths. False when the load is refused.
+// Keeps the instance, checks the module path and forms the configuration paths.
+// False when the load is refused.
 bool AttachPluginModule(PluginModule* module, plat::ModuleHandle self, const ModulePathRule& rule);
 
 }  // namespace ox

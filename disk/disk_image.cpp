@@ -88,7 +88,8 @@ Status WriteExtracted(const char* destName, const uint8_t* data, uint32_t length
 
 ProcessOutcome ProcessFile(DiskImage* image, int32_t operation, const char* destPath, const char* destName) {
   // A call with no entry left is outside the host's protocol; nothing past the list is read.
-  if (static_cast<uint32_t>(image->current) >= image->listing.entries.count()) return Processed(HostCode(kHostEndArchive));
+  if (static_cast<uint32_t>(image->current) >= image->listing.entries.count())
+    return Processed(HostCode(kHostEndArchive));
   const TreeNode* node = image->listing.entries[static_cast<uint32_t>(image->current)].node;
   image->current += 1;
   if (operation == host::kSkip || node->isDirectory) return Processed(Success());

@@ -17,7 +17,7 @@ using namespace ox::disk;
 
 bool ox::OnProcessAttach(plat::ModuleHandle self) {
   DiskModule& m = Module();
-  if (!AttachPluginModule(&m, self, kDiskModulePath)) return false;
+  if (!AttachPlugin(&m, self, kDiskModulePath)) return false;
   LoadSettings(m.paths.ConfigFilePath, &m.settings);
   return true;
 }

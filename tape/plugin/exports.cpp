@@ -28,7 +28,7 @@ constexpr int kPackerCaps = host::kCapsNew | host::kCapsModify | host::kCapsMult
 
 bool ox::OnProcessAttach(plat::ModuleHandle self) {
   TapeModule& m = Module();
-  if (!AttachPluginModule(&m, self, kTapeModulePath)) return false;
+  if (!AttachPlugin(&m, self, kTapeModulePath)) return false;
   if (m.paths.ConfigFilePath[0]) LoadSettings(m.paths.ConfigFilePath, &m.naming);
   return true;
 }

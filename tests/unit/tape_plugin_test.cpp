@@ -385,7 +385,7 @@ TEST_F(TapePlugin, OptionsDialogResourceIsLaidOutAsDesigned) {
     const DialogControl& e = expected[i];
     SCOPED_TRACE(testing::Message() << "control " << i << " (" << e.id << " " << e.text << ")");
     EXPECT_EQ(c.id, e.id);
-    EXPECT_EQ(c.kind, e.kind());
+    EXPECT_EQ(c.kind, e.kind);
     EXPECT_EQ(c.text, e.text);
     EXPECT_EQ((std::vector<int>{c.x, c.y, c.cx, c.cy}), (std::vector<int>{e.x, e.y, e.cx, e.cy}));
     bool tabStop = (c.style & WS_TABSTOP) != 0;
