@@ -1,19 +1,21 @@
 // The naming part of both plugins' options dialogs: two check boxes, six prefix
 // boxes and the restart hint.
 #pragma once
+#include "common/dialog_ids.h"
 #include "common/settings.h"
 #include "platform/dialog.h"
 
 namespace ox::dialog {
 
-constexpr int kSaveApply = 102;
-constexpr int kCancel = 2;
-constexpr int kAbout = 101;
-constexpr int kConfigPath = 1004;
-constexpr int kDecimal = 1008;
-constexpr int kHint = 1011;
-constexpr int kFirstPrefix = 1015;  // 1015 to 1020
-constexpr int kPrefixCount = 6;
+constexpr int kOptionsDialog = OX_DLG_OPTIONS;
+constexpr int kSaveApply = OX_ID_SAVE_APPLY;
+constexpr int kCancel = OX_ID_CANCEL;
+constexpr int kAbout = OX_ID_ABOUT;
+constexpr int kConfigPath = OX_ID_CONFIG_PATH;
+constexpr int kDecimal = OX_ID_DECIMAL;
+constexpr int kHint = OX_ID_HINT;
+constexpr int kFirstPrefix = OX_ID_PREFIX_0;  // to OX_ID_PREFIX_5
+constexpr int kPrefixCount = OX_PREFIX_COUNT;
 
 extern const char kRestartHint[];
 

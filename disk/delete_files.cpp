@@ -88,13 +88,13 @@ Status DeleteFromImage(WritableImage& image, HeapBlock<DiskVolume>& volume, Owne
 
 }  // namespace
 
-int32_t DeleteFiles(const char* packedFile, const char* deleteList, const DiskSettings& settings) {
+Status DeleteFiles(const char* packedFile, const char* deleteList, const DiskSettings& settings) {
   WritableImage image;
   HeapBlock<DiskVolume> volume;
   OwnedTree tree;
   Status result = DeleteFromImage(image, volume, tree, packedFile, deleteList, settings);
   image.Close();
-  return FinishExport(result);
+  return result;
 }
 
 }  // namespace ox::disk

@@ -4,13 +4,13 @@
 #include <cstdint>
 
 #include "common/settings.h"
+#include "common/status.h"
 
 namespace ox::disk {
 
 // Every name of `deleteList` (listed paths; a whole directory as its path followed by
 // "*.*") is deleted in memory, and the image is written with one write only when all
-// of them succeeded. Returns the host result code, after showing the message of a
-// failure that asks for it.
-int32_t DeleteFiles(const char* packedFile, const char* deleteList, const DiskSettings& settings);
+// of them succeeded.
+Status DeleteFiles(const char* packedFile, const char* deleteList, const DiskSettings& settings);
 
 }  // namespace ox::disk

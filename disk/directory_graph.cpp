@@ -101,14 +101,14 @@ Status FindComponents(DirectoryGraph* g) {
 
   ComponentSearch search{g, 0, 0, nullptr, nullptr, {}};
   Status s = search.stack.Make(static_cast<uint32_t>(n / 2), static_cast<uint32_t>(n / 2));
-  if (s.ok) {
+  if (s.ok()) {
     search.order = AllocateNumbers(n);
     search.low = AllocateNumbers(n);
     if (!search.order || !search.low) s = OutOfMemory();
   }
-  if (s.ok) {
+  if (s.ok()) {
     for (int32_t i = 0; i < n; ++i) g->components[i] = search.order[i] = search.low[i] = -1;
-    for (int32_t k = 0; k < n && s.ok; ++k)
+    for (int32_t k = 0; k < n && s.ok(); ++k)
       if (g->components[k] == -1) s = VisitNode(&search, k);
   }
   Release(search.order);

@@ -58,7 +58,7 @@ Status LoadDirectoryFiles(TreeNode* directory, uint32_t* counter) {
       *counter += 1;
     }
     Status s = file->children.Init();
-    if (s.ok) s = directory->children.Append(file);
+    if (s.ok()) s = directory->children.Append(file);
     if (s.failed()) {
       FreeNode(file);
       return s;
@@ -93,7 +93,7 @@ Status AddCycleGroup(DiskVolume* v, TreeNode* const* table, const DirectoryGraph
   char name[kNodeNameSize];
   NumberedName(name, "CYCLE", k);
   Status s = InitNamedNode(group, name);
-  if (s.ok) s = root->children.Append(group);
+  if (s.ok()) s = root->children.Append(group);
   if (s.failed()) {
     FreeNode(group);
     return s;
@@ -186,9 +186,9 @@ Status BuildDirectoryTree(int32_t view, DiskVolume* v, DirectoryTree* out) {
   TreeNode* root = NewTreeNode(v);
   if (!root) return OutOfMemory();
   Status s = InitNamedNode(root, "");
-  if (s.ok) s = MakeDirectoryNodes(tree, v, table, &graph);
-  if (s.ok) s = tree ? NestDirectories(v, table, &graph, root) : ListFlat(table, root);
-  if (s.ok) s = LoadAllFiles(table);
+  if (s.ok()) s = MakeDirectoryNodes(tree, v, table, &graph);
+  if (s.ok()) s = tree ? NestDirectories(v, table, &graph, root) : ListFlat(table, root);
+  if (s.ok()) s = LoadAllFiles(table);
   if (s.failed()) {
     ReleasePartialTree(root, table);
     return s;

@@ -10,7 +10,6 @@
 #include "disk/directory_tree.h"
 #include "disk/entry_listing.h"
 #include "disk/tree_node.h"
-#include "platform/ui.h"
 
 namespace ox::disk {
 
@@ -37,44 +36,42 @@ Status OpenImageFile(DiskImage* image, const char* archiveName, const DiskSettin
 
 }  // namespace
 
-DiskImage* OpenArchive(host::OpenArchiveRecord* record, const DiskSettings& settings) {
+Status OpenArchive(const char* archiveName, const DiskSettings& settings, DiskImage** opened) {
+  *opened = nullptr;
   auto* image = static_cast<DiskImage*>(AllocateZeroed(sizeof(DiskImage)));
-  if (!image) {
-    record->openResult = kHostNoMemory;
-    return nullptr;
-  }
+  if (!image) return OutOfMemory();
   new (&image->listing) DiskListing();
   image->file = plat::kNoHandle;
   image->mapping = plat::kNoHandle;
-  Status s = OpenImageFile(image, record->archiveName, settings);
+  Status s = OpenImageFile(image, archiveName, settings);
   if (s.failed()) {
-    CloseArchive(image);
-    record->openResult = FinishExport(s);
-    return nullptr;
+    // The open's own failure is the one reported; a release failing after it adds nothing.
+    (void)CloseArchive(image);
+    return s;
   }
   image->current = 0;
-  record->openResult = kHostSuccess;
-  return image;
+  *opened = image;
+  return Success();
 }
 
-int32_t ReadHeader(DiskImage* image, host::HeaderRecord* record) {
-  if (static_cast<uint32_t>(image->current) >= image->listing.entries.count()) return kHostEndArchive;
+Status ReadHeader(DiskImage* image, host::HeaderRecord* record) {
+  if (static_cast<uint32_t>(image->current) >= image->listing.entries.count()) return HostCode(kHostEndArchive);
   host::HeaderRecord prepared;
   FillHeaderRecord(image->listing.entries[static_cast<uint32_t>(image->current)], image->archiveName,
                    &prepared);
   host::ToHostConventions(&prepared);
   host::CopyHeaderToHost(prepared, record);
-  return kHostSuccess;
+  return Success();
 }
 
 namespace {
 
 // Writes an extracted file and gives it the entry's date and time.
-int32_t WriteExtracted(const char* destName, const uint8_t* data, uint32_t length, uint32_t dosDateTime) {
+Status WriteExtracted(const char* destName, const uint8_t* data, uint32_t length, uint32_t dosDateTime) {
   plat::Handle file;
   if (!plat::OpenFile(destName, plat::kAccessWrite, plat::kShareNone, plat::Disposition::kCreateAlways,
                       plat::kHintSequential, &file))
-    return kHostECreate;
+    return HostCode(kHostECreate);
   int32_t result = kHostSuccess;
   uint32_t written = 0;
   if (!plat::WriteFile(file, data, length, &written) || written != length) result = kHostEWrite;
@@ -84,35 +81,32 @@ int32_t WriteExtracted(const char* destName, const uint8_t* data, uint32_t lengt
     if (DosDateTimeToUtcFileTime(dosDateTime, &fileTime)) plat::SetFileLastWriteTime(file, fileTime);
   }
   if (!plat::CloseFile(file) && result == kHostSuccess) result = kHostEClose;
-  return result;
+  return result == kHostSuccess ? Success() : HostCode(result);
 }
 
 }  // namespace
 
-int32_t ProcessFile(DiskImage* image, int32_t operation, const char* destPath, const char* destName) {
+ProcessOutcome ProcessFile(DiskImage* image, int32_t operation, const char* destPath, const char* destName) {
   // A call with no entry left is outside the host's protocol; nothing past the list is read.
-  if (static_cast<uint32_t>(image->current) >= image->listing.entries.count()) return kHostEndArchive;
+  if (static_cast<uint32_t>(image->current) >= image->listing.entries.count())
+    return Processed(HostCode(kHostEndArchive));
   const TreeNode* node = image->listing.entries[static_cast<uint32_t>(image->current)].node;
   image->current += 1;
-  if (operation == host::kSkip || node->isDirectory) return kHostSuccess;
-  if (destPath) {
-    plat::ShowMessageBox(nullptr, "DestPath is not null.\nPlease report this error to plugin author.",
-                         "Vorkel error", plat::kBoxOk | plat::kBoxIconError | plat::kBoxTaskModal);
-    return kHostNotSupported;
-  }
+  if (operation == host::kSkip || node->isDirectory) return Processed(Success());
+  if (destPath) return DestPathRefused();
   const uint8_t* e = node->entry;
   int32_t first = ReadU32(e + entry::kBodyLength) ? static_cast<int32_t>(ReadU16(e + entry::kFirstSector) & kFatValueMask) : -1;
   ChainReader reader;
   Status s = OpenChain(&reader, &image->volume, first, false);
-  if (s.failed()) return FinishExport(s);
+  if (s.failed()) return Processed(s);
   HeapBlock<uint8_t> data(static_cast<uint8_t*>(Allocate(reader.length)));
-  if (!data) return kHostNoMemory;
+  if (!data) return Processed(OutOfMemory());
   ReadChain(&reader, data.get(), reader.length);
-  if (operation != host::kExtract) return kHostSuccess;
-  return WriteExtracted(destName, data.get(), reader.length, ReadU32(e + entry::kDateTime));
+  if (operation != host::kExtract) return Processed(Success());
+  return Processed(WriteExtracted(destName, data.get(), reader.length, ReadU32(e + entry::kDateTime)));
 }
 
-int32_t CloseArchive(DiskImage* image) {
+Status CloseArchive(DiskImage* image) {
   FreeDirectoryTree(&image->tree);
   bool ok = true;
   if (image->view) ok = plat::UnmapView(image->mapping, image->view) && ok;
@@ -120,7 +114,7 @@ int32_t CloseArchive(DiskImage* image) {
   if (image->file != plat::kNoHandle) ok = plat::CloseFile(image->file) && ok;
   image->listing.~DiskListing();
   Release(image);
-  return ok ? kHostSuccess : kHostEClose;
+  return ok ? Success() : HostCode(kHostEClose);
 }
 
 }  // namespace ox::disk

@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "common/host_api.h"
+#include "common/process_outcome.h"
+#include "common/status.h"
 #include "disk/directory_tree.h"
 #include "disk/entry_listing.h"
 #include "disk/volume.h"
@@ -26,9 +28,12 @@ struct DiskImage {
 };
 
 // The reading operations behind the exports; the settings are those in force.
-DiskImage* OpenArchive(host::OpenArchiveRecord* record, const DiskSettings& settings);
-int32_t ReadHeader(DiskImage* image, host::HeaderRecord* record);
-int32_t ProcessFile(DiskImage* image, int32_t operation, const char* destPath, const char* destName);
-int32_t CloseArchive(DiskImage* image);
+// The open gives the image only when it succeeds; on failure everything is released.
+Status OpenArchive(const char* archiveName, const DiskSettings& settings, DiskImage** image);
+// Fills the host's record of the current entry; the host code 10 when none is left.
+Status ReadHeader(DiskImage* image, host::HeaderRecord* record);
+ProcessOutcome ProcessFile(DiskImage* image, int32_t operation, const char* destPath, const char* destName);
+// Frees the image; the host code 17 when a release failed.
+Status CloseArchive(DiskImage* image);
 
 }  // namespace ox::disk

@@ -1,20 +1,19 @@
 // The disk plugin's module-wide state: set up when the module is loaded, alive until it is unloaded.
 #pragma once
+#include "common/plugin_module.h"
 #include "common/settings.h"
-#include "platform/module.h"
 
 namespace ox::disk {
 
-struct DiskModule {
-  plat::ModuleHandle instance = nullptr;
-  bool loaded = false;  // a refused load leaves the exports failing safely
-  ConfigPaths paths = {};
+struct DiskModule : PluginModule {
   DiskSettings settings = DefaultDiskSettings();
 };
 
 DiskModule& Module();
 
-// The work of the load entry. Returns false to refuse the load.
-bool AttachModule(plat::ModuleHandle instance);
+// The module paths the disk plugin loads from: its boot and configuration files are
+// formed beside the module within a path buffer, so longer module paths are refused
+// with a box.
+extern const ModulePathRule kDiskModulePath;
 
 }  // namespace ox::disk

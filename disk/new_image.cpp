@@ -53,7 +53,7 @@ Status AddBootFilesOfPass(int pass, DiskVolume* volume, const char* baseName, si
   scan.done = 1;
   BeginScan(&scan);
   Status s = Success();
-  while (s.ok && NextEntry(&scan)) {
+  while (s.ok() && NextEntry(&scan)) {
     const plat::FindData& f = scan.findData;
     if ((f.attributes & plat::kAttrDirectory) || EqualsIgnoringCase(f.name, "bootsector") || BootFilePass(f.name) != pass)
       continue;

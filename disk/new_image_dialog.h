@@ -1,16 +1,17 @@
 // The new disk image dialog (resource 104): a disk format and a boot configuration.
 #pragma once
+#include "common/dialog_ids.h"
 #include "common/settings.h"
 #include "platform/dialog.h"
 
 namespace ox::disk {
 
-constexpr int kNewImageDialog = 104;
-constexpr int kFormatList = 1003;
-constexpr int kBootList = 1004;
-constexpr int kCreateButton = 1005;
-constexpr int kCreateEmptyButton = 1006;
-constexpr int kCancelButton = 2;
+constexpr int kNewImageDialog = OX_DLG_NEW_IMAGE;
+constexpr int kFormatList = OX_ID_FORMAT_LIST;
+constexpr int kBootList = OX_ID_BOOT_LIST;
+constexpr int kCreateButton = OX_ID_CREATE;
+constexpr int kCreateEmptyButton = OX_ID_CREATE_EMPTY;
+constexpr int kCancelButton = OX_ID_CANCEL;
 
 // The boot list's first item, which stands for no boot configuration.
 constexpr char kNotBootable[] = "Not bootable";

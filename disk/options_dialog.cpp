@@ -9,18 +9,18 @@ const char kDiskAbout[] = "\nVorkel 0.50 (30-Jun-2010)";
 bool OptionsDialog::OnInit(plat::DialogControls& c) {
   c.SetText(dialog::kAbout, kDiskAbout);
   c.SetText(dialog::kConfigPath, configPath_);
-  bool simple = live_.DirStructViewMode == 1;
+  bool simple = live_.DirStructViewMode == kViewSimple;
   c.SetChecked(kSimpleRadio, simple);
   c.SetChecked(kTreeRadio, !simple);
-  c.SetChecked(kEnterDir0, live_.DirStructViewMode == 2);
+  c.SetChecked(kEnterDir0, live_.DirStructViewMode == kViewTree);
   dialog::ShowNamingMode(c, live_.Naming, kGapCheck);
   return true;
 }
 
 DiskSettings OptionsDialog::Read(plat::DialogControls& c) const {
   DiskSettings s = live_;
-  if (c.IsChecked(kSimpleRadio)) s.DirStructViewMode = 1;
-  if (c.IsChecked(kTreeRadio)) s.DirStructViewMode = 2;
+  if (c.IsChecked(kSimpleRadio)) s.DirStructViewMode = kViewSimple;
+  if (c.IsChecked(kTreeRadio)) s.DirStructViewMode = kViewTree;
   s.Naming = dialog::ReadNamingMode(c, live_.Naming, kGapCheck);
   return s;
 }

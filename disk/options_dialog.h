@@ -1,15 +1,15 @@
-// The disk plugin's options dialog (resource 102): directory view and naming.
+// The disk plugin's options dialog: directory view and naming.
 #pragma once
+#include "common/dialog_ids.h"
 #include "common/settings.h"
 #include "platform/dialog.h"
 
 namespace ox::disk {
 
-constexpr int kOptionsDialog = 102;
-constexpr int kSimpleRadio = 1001;
-constexpr int kTreeRadio = 1002;
-constexpr int kGapCheck = 1012;
-constexpr int kEnterDir0 = 1013;
+constexpr int kSimpleRadio = OX_ID_VIEW_SIMPLE;
+constexpr int kTreeRadio = OX_ID_VIEW_TREE;
+constexpr int kGapCheck = OX_ID_DISK_VARIABLE_GAP;
+constexpr int kEnterDir0 = OX_ID_ENTER_DIR0;
 
 extern const char kDiskAbout[];
 

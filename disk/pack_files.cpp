@@ -77,7 +77,7 @@ Status DeleteSources(const char* addList) {
 
 }  // namespace
 
-int32_t PackFiles(const char* packedFile, const char* subPath, const char* srcPath, const char* addList,
+Status PackFiles(const char* packedFile, const char* subPath, const char* srcPath, const char* addList,
                   int32_t flags, DiskModule& module) {
   const char* baseName = packedFile + strlen(packedFile);
   size_t baseLength = 0;
@@ -87,10 +87,10 @@ int32_t PackFiles(const char* packedFile, const char* subPath, const char* srcPa
   }
   PackCall call;
   Status result = PackIntoImage(call, packedFile, subPath, srcPath, addList, flags, baseName, baseLength, module);
-  if (result.ok && (flags & host::kPackMoveFiles) && call.packedAddList && addList) result = DeleteSources(addList);
+  if (result.ok() && (flags & host::kPackMoveFiles) && call.packedAddList && addList) result = DeleteSources(addList);
   call.image.Close();
   if (call.deleteImageFile) plat::DeletePath(packedFile);
-  return FinishExport(result);
+  return result;
 }
 
 }  // namespace ox::disk

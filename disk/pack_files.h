@@ -3,14 +3,14 @@
 #pragma once
 #include <cstdint>
 
+#include "common/status.h"
 #include "disk/disk_module.h"
 
 namespace ox::disk {
 
 // The image file gets everything or nothing: every change is made in memory and the
-// image is written with one write at the end. Returns the host result code, after
-// showing the message of a failure that asks for it.
-int32_t PackFiles(const char* packedFile, const char* subPath, const char* srcPath, const char* addList,
+// image is written with one write at the end.
+Status PackFiles(const char* packedFile, const char* subPath, const char* srcPath, const char* addList,
                   int32_t flags, DiskModule& module);
 
 }  // namespace ox::disk

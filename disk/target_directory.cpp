@@ -75,8 +75,8 @@ Status CreateDirectory(DirectoryTree* tree, TreeNode* search, TreeNode* parent, 
   const bool made = node == nullptr;
   if (made && !(node = NewTreeNode(v))) return OutOfMemory();
   Status s = InitDirectoryNode(node, number);
-  if (s.ok && node->createdName) s = ShownMessage("ERROR 1091");
-  if (s.ok) {
+  if (s.ok() && node->createdName) s = ShownMessage("ERROR 1091");
+  if (s.ok()) {
     node->createdName = static_cast<char*>(Allocate(length + 1));
     if (node->createdName) {
       memcpy(node->createdName, component, length);
@@ -86,7 +86,7 @@ Status CreateDirectory(DirectoryTree* tree, TreeNode* search, TreeNode* parent, 
     }
   }
   // A node made here belongs to the tree only once it is among the search node's children.
-  if (s.ok && made) s = search->children.Append(node);
+  if (s.ok() && made) s = search->children.Append(node);
   if (s.failed()) {
     if (made) FreeNode(node);
     return s;

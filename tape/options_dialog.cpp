@@ -1,35 +1,34 @@
 #include "tape/options_dialog.h"
 
 #include "common/naming_dialog.h"
-#include "tape/options_ids.h"
 
 namespace ox::tape {
 
 const char kAboutText[] = "\nNalmet 0.24 (03-Mar-2010)";
 
 bool TapeOptionsDialog::OnInit(plat::DialogControls& controls) {
-  controls.SetText(OX_TAPE_ID_ABOUT, kAboutText);
-  controls.SetText(OX_TAPE_ID_CONFIG_PATH, configPath_);
-  dialog::ShowNamingMode(controls, *live_, OX_TAPE_ID_VARIABLE_GAP);
+  controls.SetText(dialog::kAbout, kAboutText);
+  controls.SetText(dialog::kConfigPath, configPath_);
+  dialog::ShowNamingMode(controls, *live_, kGapCheck);
   return true;
 }
 
 void TapeOptionsDialog::OnCommand(plat::DialogControls& controls, int id, int) {
   // Every notification counts, typing and focus changes alike.
-  if (id == OX_TAPE_ID_DECIMAL || id == OX_TAPE_ID_VARIABLE_GAP || dialog::IsPrefixBox(id)) {
+  if (id == dialog::kDecimal || id == kGapCheck || dialog::IsPrefixBox(id)) {
     UpdateHint(controls);
-  } else if (id == OX_TAPE_ID_SAVE) {
-    *live_ = dialog::ReadNamingMode(controls, *live_, OX_TAPE_ID_VARIABLE_GAP);
+  } else if (id == dialog::kSaveApply) {
+    *live_ = dialog::ReadNamingMode(controls, *live_, kGapCheck);
     if (configPath_ && *configPath_) SaveSettings(configPath_, live_);
-    controls.End(OX_TAPE_ID_SAVE);
-  } else if (id == OX_TAPE_ID_CANCEL) {
-    controls.End(OX_TAPE_ID_CANCEL);
+    controls.End(dialog::kSaveApply);
+  } else if (id == dialog::kCancel) {
+    controls.End(dialog::kCancel);
   }
 }
 
 void TapeOptionsDialog::UpdateHint(plat::DialogControls& controls) const {
-  bool differs = NamingModesDiffer(dialog::ReadNamingMode(controls, *live_, OX_TAPE_ID_VARIABLE_GAP), *live_);
-  controls.SetText(OX_TAPE_ID_HINT, differs ? dialog::kRestartHint : "");
+  bool differs = NamingModesDiffer(dialog::ReadNamingMode(controls, *live_, kGapCheck), *live_);
+  controls.SetText(dialog::kHint, differs ? dialog::kRestartHint : "");
 }
 
 }  // namespace ox::tape

@@ -1,10 +1,13 @@
 // The behaviour of the options dialog: the naming mode's check boxes and prefix boxes,
 // a restart hint while they differ from the live mode, and "Save && Apply".
 #pragma once
+#include "common/dialog_ids.h"
 #include "common/settings.h"
 #include "platform/dialog.h"
 
 namespace ox::tape {
+
+constexpr int kGapCheck = OX_ID_TAPE_VARIABLE_GAP;
 
 class TapeOptionsDialog final : public plat::DialogBehavior {
  public:

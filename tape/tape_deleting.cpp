@@ -30,8 +30,7 @@ Status CheckPass(TapeImage* image, const char* deleteList, uint8_t* deleted) {
   const char* cursor = deleteList;
   while (const host::HeaderRecord* record = CurrentTapeRecord(image)) {
     deleted[image->next] = TakeName(cursor, *record) ? 1 : 0;
-    int32_t code = ProcessTapeEntry(image, host::kTest, nullptr, nullptr);
-    if (code != kHostSuccess) return HostCode(code);
+    OX_TRY(ProcessTapeEntry(image, host::kTest, nullptr, nullptr).status);
   }
   if (*cursor) return ShownMessage("Error 920");
   return Success();
@@ -82,9 +81,9 @@ Status CheckResult(const TapeImage& image, const uint8_t* deleted, uint32_t firs
   TapeListing after;
   OX_TRY(StartTapeListing(&after, 0, tailBase + tailBytes));
   Status listed = ScanTapeBlocks(image.view, tailBase, 0, &after);
-  if (listed.ok) listed = ScanTapeBlocks(tail, tailBytes, tailBase, &after);
-  if (listed.ok) listed = FinishTapeListing(&after);
-  if (listed.kind == kKindOutOfMemory) return listed;
+  if (listed.ok()) listed = ScanTapeBlocks(tail, tailBytes, tailBase, &after);
+  if (listed.ok()) listed = FinishTapeListing(&after);
+  if (listed.kind() == kKindOutOfMemory) return listed;
   if (listed.failed()) return ShownMessage(kLoneHeaderMessage);
   uint32_t j = 0;
   for (uint32_t i = 0; i < image.count(); ++i) {
@@ -137,16 +136,13 @@ bool TouchNow(plat::Handle file) {
 }  // namespace
 
 Status DeleteTapeFiles(const char* packedFile, const char* deleteList) {
-  static const char kEmptyList[2] = {0, 0};
-  if (!deleteList) deleteList = kEmptyList;
-  host::OpenArchiveRecord record = {};
-  record.archiveName = const_cast<char*>(packedFile);
-  record.openMode = kOpenForExtract;
-  TapeImage* image = OpenTapeImage(&record, kWriteAccess);
-  if (!image) return HostCode(record.openResult);  // the open has shown its message, if any
+  TapeImage* image = nullptr;
+  OX_TRY(OpenTapeImage(packedFile, kWriteAccess, &image));
   Status status = DeleteEntries(image, deleteList);
   if (!TouchNow(image->file)) status = KeepFirstFailure(status, HostCode(kHostEWrite));
-  CloseTapeImage(image);
+  // The changes are in the file already (the commit released the view and cut the
+  // file); closing the handle changes nothing written, so its failure is not reported.
+  (void)CloseTapeImage(image);
   return status;
 }
 

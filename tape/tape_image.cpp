@@ -35,28 +35,28 @@ Status ListTapeBytes(const uint8_t* bytes, uint32_t size, TapeListing* listing) 
   return FinishTapeListing(listing);
 }
 
-TapeImage* OpenTapeImage(host::OpenArchiveRecord* record, const TapeAccess& access) {
+Status OpenTapeImage(const char* archiveName, const TapeAccess& access, TapeImage** opened) {
+  *opened = nullptr;
   TapeImage* image = New<TapeImage>();
-  Status status = image ? OpenAndMap(record->archiveName, access, image) : OutOfMemory();
-  if (status.ok) status = ListTapeBytes(image->view, image->size, &image->listing);
-  if (status.ok) {
-    FillListedRecord(image->archiveName, "", 0, 0, 0, &image->record);
-    record->openResult = kHostSuccess;
-    return image;
+  Status status = image ? OpenAndMap(archiveName, access, image) : OutOfMemory();
+  if (status.ok()) status = ListTapeBytes(image->view, image->size, &image->listing);
+  if (status.failed()) {
+    // The open's own failure is the one reported; a release failing after it adds nothing.
+    if (image) (void)CloseTapeImage(image);
+    return status;
   }
-  if (image) CloseTapeImage(image);
-  ShowStatusMessage(status);
-  record->openResult = ToHostResult(status);
-  return nullptr;
+  FillListedRecord(image->archiveName, "", 0, 0, 0, &image->record);
+  *opened = image;
+  return Success();
 }
 
-int32_t CloseTapeImage(TapeImage* image) {
+Status CloseTapeImage(TapeImage* image) {
   bool failed = false;
   if (image->view && !plat::UnmapView(image->mapping, image->view)) failed = true;
   if (image->mapping != plat::kNoHandle && !plat::CloseMapping(image->mapping)) failed = true;
   if (image->file != plat::kNoHandle && !plat::CloseFile(image->file)) failed = true;
   Delete(image);
-  return failed ? kHostEClose : kHostSuccess;
+  return failed ? HostCode(kHostEClose) : Success();
 }
 
 }  // namespace ox::tape

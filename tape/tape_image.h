@@ -12,8 +12,6 @@ namespace ox::tape {
 
 // Images of 2 GiB or more are not opened: sizes and offsets are 32-bit.
 constexpr uint64_t kMaxImageBytes = 0x80000000ULL;
-// The host's open mode for extraction, with which the plugin opens images for itself.
-constexpr int32_t kOpenForExtract = 1;
 
 struct TapeImage {
   plat::Handle file = plat::kNoHandle;
@@ -41,16 +39,15 @@ struct TapeAccess {
 constexpr TapeAccess kReadAccess{plat::kAccessRead, plat::kShareRead, false, false};
 constexpr TapeAccess kWriteAccess{plat::kAccessRead | plat::kAccessWrite, plat::kShareNone, true, true};
 
-// Opens the image named by the record and sets the record's open result. On failure
-// everything acquired is released, the failure's message shown if it asks for it, and
-// none is returned.
-TapeImage* OpenTapeImage(host::OpenArchiveRecord* record, const TapeAccess& access);
+// Opens the image with this name and lists it. The image is given only on success; on
+// failure everything acquired is released.
+Status OpenTapeImage(const char* archiveName, const TapeAccess& access, TapeImage** image);
 
 // Lists `size` bytes of a whole tape under the current naming, every entry dated now.
 Status ListTapeBytes(const uint8_t* bytes, uint32_t size, TapeListing* listing);
 
-// Frees the listing, the view, the mapping, the file and the image; 17 when a release
-// failed, else 0. What the image never had is not released.
-int32_t CloseTapeImage(TapeImage* image);
+// Frees the listing, the view, the mapping, the file and the image; the host code 17
+// when a release failed. What the image never had is not released.
+Status CloseTapeImage(TapeImage* image);
 
 }  // namespace ox::tape

@@ -129,7 +129,7 @@ Status FinishTapeListing(TapeListing* listing) {
     TapeEntry& entry = listing->entries[item];
     entry.number = d;
     // A suffix that does not fit fails the listing, but only once every block is sound.
-    if (d > 0 && listing->pending.ok) {
+    if (d > 0 && listing->pending.ok()) {
       NameBuffer name;
       uint32_t length;
       const char* bare = KeptName(*listing, entry.nameAt, &length);
@@ -155,7 +155,7 @@ void ListedTapeName(const TapeListing& listing, const TapeEntry& entry, NameBuff
   out->text[n] = 0;
   out->length = n;
   // The listing has checked that the suffix fits.
-  AppendDuplicateSuffix(out, entry.number, kTapeNameMessages);
+  (void)AppendDuplicateSuffix(out, entry.number, kTapeNameMessages);
 }
 
 uint32_t TapeDataLength(const uint8_t* tape, const TapeEntry& entry) {

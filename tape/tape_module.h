@@ -1,18 +1,19 @@
 // The tape plugin's module-wide state: set up when the module is loaded, alive until
 // it is unloaded, read by every operation and changed only by the options dialog.
 #pragma once
+#include "common/plugin_module.h"
 #include "common/settings.h"
-#include "platform/module.h"
 
 namespace ox::tape {
 
-struct TapeModule {
-  plat::ModuleHandle instance = nullptr;
-  ConfigPaths paths = {};  // the tape plugin uses ConfigFilePath only
+struct TapeModule : PluginModule {  // the tape plugin uses paths.ConfigFilePath only
   NamingMode naming = DefaultNamingMode();
-  bool refused = false;  // the load was refused (POSIX keeps the module loaded anyway)
 };
 
 TapeModule& Module();
+
+// A module path too short to name a file, or one that may have been cut, refuses the
+// load without a word.
+constexpr ModulePathRule kTapeModulePath{3, kPathBufferSize - 1, nullptr, nullptr};
 
 }  // namespace ox::tape

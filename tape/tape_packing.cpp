@@ -127,17 +127,15 @@ Status CheckExtended(plat::Handle image, uint32_t earlier, const EntryArray<Prom
 }  // namespace
 
 Status TestWholeTape(const char* packedFile, uint32_t* entries) {
-  host::OpenArchiveRecord record = {};
-  record.archiveName = const_cast<char*>(packedFile);
-  record.openMode = kOpenForExtract;
-  TapeImage* image = OpenTapeImage(&record, kReadAccess);
-  if (!image) return HostCode(record.openResult);  // the open has shown its message, if any
+  TapeImage* image = nullptr;
+  OX_TRY(OpenTapeImage(packedFile, kReadAccess, &image));
   if (entries) *entries = image->count();
-  int32_t code = kHostSuccess;
-  while (code == kHostSuccess)
-    code = CurrentTapeRecord(image) ? ProcessTapeEntry(image, host::kTest, nullptr, nullptr) : kHostEndArchive;
-  CloseTapeImage(image);
-  return code == kHostEndArchive ? Success() : HostCode(code);
+  Status status = Success();
+  while (status.ok() && CurrentTapeRecord(image))
+    status = ProcessTapeEntry(image, host::kTest, nullptr, nullptr).status;
+  // Nothing was written through this read-only image: a failed release loses nothing.
+  (void)CloseTapeImage(image);
+  return status;
 }
 
 Status PackTapeFiles(const char* packedFile, const char* subPath, const char* srcPath, const char* addList,
@@ -163,7 +161,7 @@ Status PackTapeFiles(const char* packedFile, const char* subPath, const char* sr
   if (!plat::GetFileSize(image.file, &startSize) || startSize >= kMaxImageBytes) return HostCode(kHostEOpen);
   EntryArray<Promised> promised;
   Status status = AppendFiles(image.file, startSize, srcPath, addList, &promised);
-  if (status.ok) status = CheckExtended(image.file, earlier, promised);
+  if (status.ok()) status = CheckExtended(image.file, earlier, promised);
   if (status.failed()) {
     // Undo: everything this call appended goes again.
     plat::SeekFile(image.file, static_cast<int64_t>(startSize), plat::Origin::kBegin, nullptr);

@@ -5,7 +5,6 @@
 #include "common/listed_record.h"
 #include "common/status.h"
 #include "platform/file.h"
-#include "platform/ui.h"
 #include "tape/tape_format.h"
 
 namespace ox::tape {
@@ -20,11 +19,11 @@ bool DataBlockSound(const TapeImage* image, const TapeEntry& entry) {
   return TapeSumIsZero(image->view + entry.dataAt + 2, n + 2);
 }
 
-int32_t Extract(const TapeImage* image, const TapeEntry& entry, const char* destName) {
+Status Extract(const TapeImage* image, const TapeEntry& entry, const char* destName) {
   plat::Handle out;
   if (!plat::OpenFile(destName, plat::kAccessWrite, plat::kShareNone, plat::Disposition::kCreateAlways,
                       plat::kHintSequential, &out))
-    return kHostECreate;
+    return HostCode(kHostECreate);
   int32_t result = kHostSuccess;
   if (entry.dataAt != kNoBlock) {
     uint32_t n = TapeDataLength(image->view, entry);
@@ -38,7 +37,7 @@ int32_t Extract(const TapeImage* image, const TapeEntry& entry, const char* dest
     if (ox::DosDateTimeToUtcFileTime(CurrentDosDateTime(), &fileTime)) plat::SetFileLastWriteTime(out, fileTime);
   }
   if (!plat::CloseFile(out) && result == kHostSuccess) result = kHostEClose;
-  return result;
+  return result == kHostSuccess ? Success() : HostCode(result);
 }
 
 }  // namespace
@@ -69,19 +68,15 @@ const host::HeaderRecord* HostTapeRecord(TapeImage* image) {
   return record;
 }
 
-int32_t ProcessTapeEntry(TapeImage* image, int32_t operation, const char* destPath, const char* destName) {
+ProcessOutcome ProcessTapeEntry(TapeImage* image, int32_t operation, const char* destPath, const char* destName) {
   // Outside the host's order there may be no entry left: nothing beyond the list is read.
-  if (image->next >= image->count()) return kHostEndArchive;
+  if (image->next >= image->count()) return Processed(HostCode(kHostEndArchive));
   const TapeEntry& entry = image->entry(image->next++);
-  if (operation == host::kSkip) return kHostSuccess;
-  if (destPath) {
-    plat::ShowMessageBox(nullptr, "DestPath is not null.\nPlease report this error to plugin author.",
-                         "Vorkel error", plat::kBoxIconError | plat::kBoxTaskModal);
-    return kHostNotSupported;
-  }
-  if (entry.dataAt != kNoBlock && !DataBlockSound(image, entry)) return kHostBadArchive;
-  if (operation != host::kExtract) return kHostSuccess;
-  return Extract(image, entry, destName);
+  if (operation == host::kSkip) return Processed(Success());
+  if (destPath) return DestPathRefused();
+  if (entry.dataAt != kNoBlock && !DataBlockSound(image, entry)) return Processed(HostCode(kHostBadArchive));
+  if (operation != host::kExtract) return Processed(Success());
+  return Processed(Extract(image, entry, destName));
 }
 
 }  // namespace ox::tape

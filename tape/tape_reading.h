@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "common/host_api.h"
+#include "common/process_outcome.h"
 #include "tape/tape_image.h"
 
 namespace ox::tape {
@@ -17,7 +18,7 @@ host::HeaderRecord* CurrentTapeRecord(TapeImage* image);
 const host::HeaderRecord* HostTapeRecord(TapeImage* image);
 
 // Consumes the current entry: operation 0 skips, 2 extracts into destName, any other
-// tests. Returns a host result; 10 when no entry is left.
-int32_t ProcessTapeEntry(TapeImage* image, int32_t operation, const char* destPath, const char* destName);
+// tests. The host code 10 when no entry is left.
+ProcessOutcome ProcessTapeEntry(TapeImage* image, int32_t operation, const char* destPath, const char* destName);
 
 }  // namespace ox::tape

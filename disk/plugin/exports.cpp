@@ -1,13 +1,11 @@
 // The exports of the disk plugin: the host's names and calling convention, each a
-// thin door into the plugin's operations. A module whose load was refused answers
-// every call with a failure and touches nothing.
-#include <cstring>
-
-#include "common/alloc.h"
+// thin door into the plugin's operations through the shared export layer. A module
+// whose load was refused answers every call with a failure and touches nothing.
+#include "common/export_layer.h"
 #include "common/host_api.h"
-#include "common/host_boundary.h"
-#include "common/plugin_entry.h"
+#include "common/host_text.h"
 #include "common/naming_dialog.h"
+#include "common/plugin_entry.h"
 #include "disk/delete_files.h"
 #include "disk/disk_image.h"
 #include "disk/disk_module.h"
@@ -17,76 +15,51 @@
 using namespace ox;
 using namespace ox::disk;
 
-bool ox::OnProcessAttach(plat::ModuleHandle self) { return AttachModule(self); }
+bool ox::OnProcessAttach(plat::ModuleHandle self) {
+  DiskModule& m = Module();
+  if (!AttachPlugin(&m, self, kDiskModulePath)) return false;
+  LoadSettings(m.paths.ConfigFilePath, &m.settings);
+  return true;
+}
 
 OX_EXPORT void* OX_HOSTCALL OpenArchive(host::OpenArchiveRecord* record) {
-  if (!Module().loaded) {
+  if (Module().refused) {
     record->openResult = kHostEOpen;
     return nullptr;
   }
-  return disk::OpenArchive(record, Module().settings);
+  DiskImage* image = nullptr;
+  record->openResult = FinishExport(disk::OpenArchive(record->archiveName, Module().settings, &image));
+  return image;
 }
 
 OX_EXPORT int OX_HOSTCALL ReadHeader(void* handle, host::HeaderRecord* record) {
-  return handle ? disk::ReadHeader(static_cast<DiskImage*>(handle), record) : kHostEndArchive;
+  if (!handle) return kNoHandleRead;
+  return FinishExport(disk::ReadHeader(static_cast<DiskImage*>(handle), record));
 }
 
 OX_EXPORT int OX_HOSTCALL ProcessFile(void* handle, int operation, char* destPath, char* destName) {
-  return handle ? disk::ProcessFile(static_cast<DiskImage*>(handle), operation, destPath, destName) : kHostEndArchive;
+  if (!handle) return kNoHandleRead;
+  return FinishExport(disk::ProcessFile(static_cast<DiskImage*>(handle), operation, destPath, destName));
 }
 
 OX_EXPORT int OX_HOSTCALL CloseArchive(void* handle) {
-  return handle ? disk::CloseArchive(static_cast<DiskImage*>(handle)) : kHostEClose;
+  if (!handle) return kNoHandleClose;
+  return FinishExport(disk::CloseArchive(static_cast<DiskImage*>(handle)));
 }
-
-namespace {
-
-// Bytes of a list of NUL-terminated names ended by an empty one, its last NUL included.
-size_t ListBytes(const char* list) {
-  const char* p = list;
-  while (*p) p += strlen(p) + 1;
-  return static_cast<size_t>(p - list) + 1;
-}
-
-// A text or list the host passed in, as the plugin reads it: a copy (the host's buffer
-// stays as it was) in which "/" is the backslash where Linux hosts write it.
-class FromHost {
- public:
-  FromHost(const char* text, bool list) {
-    if (!text) return;
-    size_t n = list ? ListBytes(text) : strlen(text) + 1;
-    copy_.reset(static_cast<char*>(Allocate(n)));
-    failed_ = !copy_;
-    if (copy_) {
-      memcpy(copy_.get(), text, n);
-      host::FromHostSeparators(copy_.get(), n);
-    }
-  }
-  const char* get() const { return copy_.get(); }
-  bool failed() const { return failed_; }
-
- private:
-  HeapBlock<char> copy_;
-  bool failed_ = false;
-};
-
-}  // namespace
 
 OX_EXPORT int OX_HOSTCALL PackFiles(char* packedFile, char* subPath, char* srcPath, char* addList, int flags) {
-  if (!Module().loaded || !packedFile) return kHostEOpen;
-  static const char kEmptyList[2] = {0, 0};
-  FromHost packed(packedFile, false), sub(subPath, false), src(srcPath, false);
-  FromHost names(addList ? addList : kEmptyList, true);
+  if (Module().refused || !packedFile) return kHostEOpen;
+  FromHost packed(packedFile, FromHost::kText), sub(subPath, FromHost::kText), src(srcPath, FromHost::kText);
+  FromHost names(addList, FromHost::kList);
   if (packed.failed() || sub.failed() || src.failed() || names.failed()) return FinishExport(OutOfMemory());
-  return disk::PackFiles(packed.get(), sub.get(), src.get(), names.get(), flags, Module());
+  return FinishExport(disk::PackFiles(packed.get(), sub.get(), src.get(), names.get(), flags, Module()));
 }
 
 OX_EXPORT int OX_HOSTCALL DeleteFiles(char* packedFile, char* deleteList) {
-  if (!Module().loaded || !packedFile) return kHostEOpen;
-  static const char kEmptyList[2] = {0, 0};
-  FromHost packed(packedFile, false), names(deleteList ? deleteList : kEmptyList, true);
+  if (Module().refused || !packedFile) return kHostEOpen;
+  FromHost packed(packedFile, FromHost::kText), names(deleteList, FromHost::kList);
   if (packed.failed() || names.failed()) return FinishExport(OutOfMemory());
-  return disk::DeleteFiles(packed.get(), names.get(), Module().settings);
+  return FinishExport(disk::DeleteFiles(packed.get(), names.get(), Module().settings));
 }
 
 OX_EXPORT int OX_HOSTCALL GetPackerCaps() {
@@ -95,9 +68,9 @@ OX_EXPORT int OX_HOSTCALL GetPackerCaps() {
 }
 
 OX_EXPORT void OX_HOSTCALL ConfigurePacker(void* parent, void*) {
-  if (!Module().loaded) return;
+  if (Module().refused) return;
   OptionsDialog options(Module().settings, Module().paths.ConfigFilePath);
-  plat::RunDialog(Module().instance, kOptionsDialog, parent, options, dialog::kCancel);
+  plat::RunDialog(Module().instance, dialog::kOptionsDialog, parent, options, dialog::kCancel);
 }
 
 // One function serves both callback setters: the plugin reports no progress and asks for no volume.

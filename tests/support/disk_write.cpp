@@ -1,3 +1,4 @@
+#include "common/export_layer.h"
 #include "disk_write.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,6 @@ std::vector<char> NameList(const std::vector<std::string>& names) {
 
 ox::disk::DiskModule ModuleIn(const TempDir& dir, int view) {
   ox::disk::DiskModule m;
-  m.loaded = true;
   m.settings.DirStructViewMode = view;
   std::string config = HostForm(dir / "Oxwen.cfg"), boots = HostForm(dir / "boots") + "\\";
   strncpy(m.paths.ConfigFilePath, config.c_str(), sizeof m.paths.ConfigFilePath - 1);
@@ -67,7 +67,7 @@ Outcome Pack(ox::disk::DiskModule& module, const std::string& image, const std::
   std::string packed = HostForm(image), src = HostForm(srcDir);
   std::vector<char> list = NameList(names);
   testing::internal::CaptureStderr();
-  int code = ox::disk::PackFiles(packed.c_str(), subPath, src.c_str(), list.data(), flags, module);
+  int code = ox::FinishExport(ox::disk::PackFiles(packed.c_str(), subPath, src.c_str(), list.data(), flags, module));
   return Outcome{code, ShownTexts(testing::internal::GetCapturedStderr())};
 }
 
@@ -75,7 +75,7 @@ Outcome Delete(const ox::disk::DiskModule& module, const std::string& image, con
   std::string packed = HostForm(image);
   std::vector<char> list = NameList(names);
   testing::internal::CaptureStderr();
-  int code = ox::disk::DeleteFiles(packed.c_str(), list.data(), module.settings);
+  int code = ox::FinishExport(ox::disk::DeleteFiles(packed.c_str(), list.data(), module.settings));
   return Outcome{code, ShownTexts(testing::internal::GetCapturedStderr())};
 }
 
@@ -84,17 +84,15 @@ std::vector<std::string> ListNames(const std::string& image, int view) {
   settings.DirStructViewMode = view;
   std::vector<char> name(image.begin(), image.end());
   name.push_back(0);
-  ox::host::OpenArchiveRecord record = {};
-  record.archiveName = name.data();
   std::vector<std::string> names;
-  ox::disk::DiskImage* opened = ox::disk::OpenArchive(&record, settings);
-  EXPECT_EQ(record.openResult, 0) << image;
+  ox::disk::DiskImage* opened = nullptr;
+  EXPECT_EQ(ox::FinishExport(ox::disk::OpenArchive(name.data(), settings, &opened)), 0) << image;
   if (!opened) return names;
   for (uint32_t i = 0; i < opened->listing.entries.count(); ++i) {
     const auto& listed = opened->listing.entries[i];
     names.push_back(std::string(listed.path) + (listed.node->isDirectory ? "\\" : ""));
   }
-  ox::disk::CloseArchive(opened);
+  ox::FinishExport(ox::disk::CloseArchive(opened));
   return names;
 }
 

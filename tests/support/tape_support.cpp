@@ -1,3 +1,4 @@
+#include "common/export_layer.h"
 #include "tape_support.h"
 
 #include <gtest/gtest.h>
@@ -18,16 +19,14 @@ TapeListing ListTape(const std::string& path) {
   TapeListing listing;
   std::vector<char> name(path.begin(), path.end());
   name.push_back(0);
-  ox::host::OpenArchiveRecord record = {};
-  record.archiveName = name.data();
-  ox::tape::TapeImage* image = ox::tape::OpenTapeImage(&record, ox::tape::kReadAccess);
-  listing.openResult = record.openResult;
+  ox::tape::TapeImage* image = nullptr;
+  listing.openResult = ox::FinishExport(ox::tape::OpenTapeImage(name.data(), ox::tape::kReadAccess, &image));
   if (!image) return listing;
   while (const ox::host::HeaderRecord* r = ox::tape::CurrentTapeRecord(image)) {
     listing.entries.push_back({r->fileName, r->packedSize, r->unpackedSize, r->fileTime});
-    ox::tape::ProcessTapeEntry(image, ox::host::kSkip, nullptr, nullptr);
+    ox::FinishExport(ox::tape::ProcessTapeEntry(image, ox::host::kSkip, nullptr, nullptr));
   }
-  ox::tape::CloseTapeImage(image);
+  ox::FinishExport(ox::tape::CloseTapeImage(image));
   return listing;
 }
 

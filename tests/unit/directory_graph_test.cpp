@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/export_layer.h"
 #include "common/alloc.h"
 #include "disk/directory_graph.h"
 #include "disk/index_stack.h"
@@ -62,7 +63,7 @@ TEST(FindComponents, NumbersComponentsInTheOrderTheSearchCompletesThem) {
   };
   for (const auto& c : cases) {
     DirectoryGraph g;
-    ASSERT_TRUE(Search(g, c.edges).ok) << c.what;
+    ASSERT_TRUE(Search(g, c.edges).ok()) << c.what;
     for (auto [node, component] : c.expected) EXPECT_EQ(g.components[node], component) << c.what << ", node " << node;
   }
 }
@@ -80,8 +81,8 @@ TEST(FindComponents, Failures) {
   for (const auto& c : cases) {
     DirectoryGraph g;
     Status s = Search(g, c.edges);
-    EXPECT_STREQ(s.message, c.message) << c.what;
-    EXPECT_FALSE(s.show) << c.what;
+    EXPECT_STREQ(s.message(), c.message) << c.what;
+    EXPECT_FALSE(s.shown()) << c.what;
     EXPECT_EQ(ToHostResult(s), 1) << c.what;
     EXPECT_EQ(g.components, nullptr) << c.what;
   }
@@ -89,17 +90,17 @@ TEST(FindComponents, Failures) {
 
 TEST(FindComponents, RefusesToRunTwiceAndGraphsToInitTwice) {
   DirectoryGraph g;
-  ASSERT_TRUE(Search(g, {{0, 0}}).ok);
+  ASSERT_TRUE(Search(g, {{0, 0}}).ok());
   Status again = FindComponents(&g);
-  EXPECT_STREQ(again.message, "SC already filled");
-  EXPECT_FALSE(again.show);
+  EXPECT_STREQ(again.message(), "SC already filled");
+  EXPECT_FALSE(again.shown());
   EXPECT_EQ(g.components[0], 0);
   Status init = InitGraph(&g);
-  EXPECT_STREQ(init.message, "Already initialized");
-  EXPECT_FALSE(init.show);
+  EXPECT_STREQ(init.message(), "Already initialized");
+  EXPECT_FALSE(init.shown());
   // an invalid edge is reported before a second search is refused
-  ASSERT_TRUE(AddEdge(&g, 1, 300).ok);
-  EXPECT_STREQ(FindComponents(&g).message, "Invalid edge in graph");
+  ASSERT_TRUE(AddEdge(&g, 1, 300).ok());
+  EXPECT_STREQ(FindComponents(&g).message(), "Invalid edge in graph");
 }
 
 TEST(FindComponents, EveryFailedAllocationIsOutOfMemoryAndLeaksNothing) {
@@ -109,7 +110,7 @@ TEST(FindComponents, EveryFailedAllocationIsOutOfMemoryAndLeaksNothing) {
     oxtest::ScopedAllocationFailure failing(n);
     Status s = Search(g, edges);
     failing.Disarm();
-    if (s.ok) {
+    if (s.ok()) {
       EXPECT_EQ(g.components[2], g.components[1]);
       EXPECT_GT(n, 256u);  // one array of lists and 256 empty lists at least
       break;
@@ -130,26 +131,26 @@ TEST(IndexStack, LimitsAndGrowth) {
   };
   for (const auto& c : refused) {
     Status s = stack.Make(c.capacity, c.limit);
-    EXPECT_STREQ(s.message, c.message);
-    EXPECT_FALSE(s.show);
+    EXPECT_STREQ(s.message(), c.message);
+    EXPECT_FALSE(s.shown());
   }
-  ASSERT_TRUE(stack.Make(0, 5).ok);
+  ASSERT_TRUE(stack.Make(0, 5).ok());
   std::vector<uint32_t> capacities;
   for (uint32_t x = 10; x < 15; ++x) {
-    ASSERT_TRUE(stack.Push(x).ok);
+    ASSERT_TRUE(stack.Push(x).ok());
     capacities.push_back(stack.capacity());
   }
   EXPECT_EQ(capacities, (std::vector<uint32_t>{1, 2, 4, 4, 5}));  // doubling, capped by the limit
   Status over = stack.Push(15);
-  EXPECT_STREQ(over.message, "Overflow of Stack");
-  EXPECT_FALSE(over.show);
+  EXPECT_STREQ(over.message(), "Overflow of Stack");
+  EXPECT_FALSE(over.shown());
   EXPECT_EQ(stack.count(), 5u);
   for (uint32_t x = 15; x-- > 10;) EXPECT_EQ(stack.Pop(), x);
   EXPECT_TRUE(stack.empty());
 
-  ASSERT_TRUE(stack.Make(1, 2000000000u).ok);  // the largest limit is allowed
+  ASSERT_TRUE(stack.Make(1, 2000000000u).ok());  // the largest limit is allowed
   oxtest::ScopedAllocationFailure failing(1);
-  ASSERT_TRUE(stack.Push(1).ok);  // fits: no allocation
+  ASSERT_TRUE(stack.Push(1).ok());  // fits: no allocation
   EXPECT_EQ(ToHostResult(stack.Push(2)), 11);
   failing.Disarm();
   EXPECT_EQ(stack.count(), 1u);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/export_layer.h"
 #include "common/alloc.h"
 #include "common/bytes.h"
 #include "disk/directory_table.h"
@@ -63,7 +64,7 @@ std::string Describe(const TreeNode* node) {
 // An image opened as a volume, and the tree built over it.
 struct Opened {
   explicit Opened(ImageBuilder& builder) : bytes(builder.Build()) {
-    EXPECT_TRUE(OpenVolume(&volume, bytes.data(), static_cast<uint32_t>(bytes.size()), true).ok);
+    EXPECT_TRUE(OpenVolume(&volume, bytes.data(), static_cast<uint32_t>(bytes.size()), true).ok());
   }
   ~Opened() { Free(); }
   Status Build(int32_t view) {
@@ -163,7 +164,7 @@ TEST(BuildDirectoryTree, ShapesOfTheTreeView) {
     ImageBuilder builder;
     c.setup(builder);
     Opened image(builder);
-    ASSERT_TRUE(image.Build(kViewTree).ok) << c.what;
+    ASSERT_TRUE(image.Build(kViewTree).ok()) << c.what;
     EXPECT_EQ(Describe(image.tree.root), c.expected) << c.what;
     EXPECT_EQ(image.tree.root->name[0], '\0');
     for (uint32_t i = 0; i < kDirectoryCount; ++i) {
@@ -177,7 +178,7 @@ TEST(BuildDirectoryTree, CycleGroupsAndTheirMembersAreMarked) {
   ImageBuilder builder;
   CycleWithChild(builder);
   Opened image(builder);
-  ASSERT_TRUE(image.Build(kViewTree).ok);
+  ASSERT_TRUE(image.Build(kViewTree).ok());
   TreeNode* group = image.tree.root->children.ptr<TreeNode>(1);
   EXPECT_TRUE(group->cycleGroup && group->isDirectory && !group->hasRecord);
   EXPECT_STREQ(group->name, "CYCLE1");
@@ -194,7 +195,7 @@ TEST(BuildDirectoryTree, SimpleViewListsAllNumbersFlat) {
   CycleWithChild(builder);
   builder.AddDirectory(1, 200, "orphan");  // its parent is not in use: no matter here
   Opened image(builder);
-  ASSERT_TRUE(image.Build(kViewSimple).ok);
+  ASSERT_TRUE(image.Build(kViewSimple).ok());
   ASSERT_EQ(image.tree.root->children.count(), 256u);
   for (uint32_t i = 0; i < 256; ++i) {
     TreeNode* node = image.tree.root->children.ptr<TreeNode>(i);
@@ -217,7 +218,7 @@ TEST(BuildDirectoryTree, SimpleViewListsAllNumbersFlat) {
 TEST(BuildDirectoryTree, FreshImageInTheSimpleView) {
   ImageBuilder builder;
   Opened image(builder);
-  ASSERT_TRUE(image.Build(kViewSimple).ok);
+  ASSERT_TRUE(image.Build(kViewSimple).ok());
   ASSERT_EQ(image.tree.root->children.count(), 256u);
   for (uint32_t i = 0; i < 256; ++i) {
     TreeNode* node = image.tree.root->children.ptr<TreeNode>(i);
@@ -245,7 +246,7 @@ TEST(ListingRoot, EntersALoneDirectoryZeroInTheTreeViewOnly) {
     ImageBuilder builder;
     c.setup(builder);
     Opened image(builder);
-    ASSERT_TRUE(image.Build(c.view).ok) << c.what;
+    ASSERT_TRUE(image.Build(c.view).ok()) << c.what;
     TreeNode* listed = ListingRoot(image.tree.root, c.view);
     EXPECT_EQ(listed, c.entered < 0 ? image.tree.root : image.tree.directoryNodes[c.entered]) << c.what;
   }
@@ -267,7 +268,7 @@ TEST(BuildDirectoryTree, ListsFilesInDiskOrderAndNamesHeaderlessOnesAcrossTheIma
   }
   for (int32_t view : {kViewTree, kViewSimple}) {
     Opened image(builder);
-    ASSERT_TRUE(image.Build(view).ok);
+    ASSERT_TRUE(image.Build(view).ok());
     TreeNode* zero = image.tree.directoryNodes[0];
     TreeNode* one = image.tree.directoryNodes[1];
     EXPECT_EQ(Describe(one), "#1(headerless3)");
@@ -298,7 +299,7 @@ TEST(FileDataLength, MeasuresTheChainNotTheBodyLength) {
   WriteU16(bytes.data() + sized + entry::kFirstSector,
            static_cast<uint16_t>(ReadU16(bytes.data() + sized + entry::kFirstSector) | 0xC000));  // high bits ignored
   Opened image(builder);
-  ASSERT_TRUE(image.Build(kViewTree).ok);
+  ASSERT_TRUE(image.Build(kViewTree).ok());
   TreeNode* zero = image.tree.directoryNodes[0];
   ASSERT_EQ(Describe(zero), "#0(empty sized claims broken)");
   std::vector<uint32_t> lengths;
@@ -310,7 +311,7 @@ TEST(IsGone, FollowsTheDiskForRecordsAndTheFlagForNamedNodes) {
   ImageBuilder builder;
   CycleWithChild(builder);
   Opened image(builder);
-  ASSERT_TRUE(image.Build(kViewTree).ok);
+  ASSERT_TRUE(image.Build(kViewTree).ok());
   TreeNode* group = image.tree.root->children.ptr<TreeNode>(1);
   TreeNode* seven = image.tree.directoryNodes[7];
   TreeNode* file = seven->children.ptr<TreeNode>(0);
@@ -366,9 +367,9 @@ TEST(BuildDirectoryTree, FailuresReleaseEverything) {
     Status s = image.Build(c.view);
     EXPECT_EQ(ToHostResult(s), c.host) << c.what;
     if (c.message) {
-      EXPECT_STREQ(s.message, c.message) << c.what;
+      EXPECT_STREQ(s.message(), c.message) << c.what;
     }
-    EXPECT_EQ(s.show != 0, c.shown) << c.what;
+    EXPECT_EQ(s.shown() != 0, c.shown) << c.what;
     EXPECT_EQ(image.tree.root, nullptr) << c.what;
     EXPECT_TRUE(image.NoDirectoryNodes()) << c.what;
   }
@@ -380,8 +381,8 @@ TEST(BuildDirectoryTree, ImagesTheTreeViewRefusesOpenInTheSimpleView) {
     ImageBuilder builder;
     setup(builder);
     Opened image(builder);
-    ASSERT_FALSE(image.Build(kViewTree).ok);
-    ASSERT_TRUE(image.Build(kViewSimple).ok);
+    ASSERT_FALSE(image.Build(kViewTree).ok());
+    ASSERT_TRUE(image.Build(kViewSimple).ok());
     EXPECT_EQ(image.tree.root->children.count(), 256u);
   }
 }
@@ -396,14 +397,14 @@ TEST(BuildDirectoryTree, EveryFailedAllocationIsOutOfMemoryAndLeaksNothing) {
   for (int i = 0; i < 35; ++i) builder.AddFile(0, File(Numbered("f", i)));
   for (int32_t view : {kViewTree, kViewSimple}) {
     Opened image(builder);
-    ASSERT_TRUE(image.Build(view).ok);
+    ASSERT_TRUE(image.Build(view).ok());
     std::string expected = Describe(image.tree.root);
     image.Free();
     for (uint64_t n = 1;; ++n) {
       oxtest::ScopedAllocationFailure failing(n);
       Status s = image.Build(view);
       failing.Disarm();
-      if (s.ok) {
+      if (s.ok()) {
         EXPECT_EQ(Describe(image.tree.root), expected);
         EXPECT_GT(n, 300u) << view;
         break;
@@ -434,23 +435,23 @@ TEST(OpenDirectoryChain, RefusesUnusedAndMisplacedDirectories) {
     Status s = OpenDirectoryChain(&reader, &image.volume, c.number);
     EXPECT_EQ(ToHostResult(s), c.host) << c.number;
     if (c.message) {
-      EXPECT_STREQ(s.message, c.message);
-      EXPECT_TRUE(s.show);
+      EXPECT_STREQ(s.message(), c.message);
+      EXPECT_TRUE(s.shown());
     }
-    if (s.ok) {
+    if (s.ok()) {
       EXPECT_EQ(reader.position, 32u);
     }
   }
   TreeNode* node = NewTreeNode(&image.volume);
   ASSERT_NE(node, nullptr);
   uint32_t counter = 1;
-  ASSERT_TRUE(InitNamedNode(node, "named").ok);
+  ASSERT_TRUE(InitNamedNode(node, "named").ok());
   Status s = LoadDirectoryFiles(node, &counter);
-  EXPECT_STREQ(s.message, "ERROR 675");
-  EXPECT_TRUE(s.show);
-  ASSERT_TRUE(InitDirectoryNode(node, 0).ok);
+  EXPECT_STREQ(s.message(), "ERROR 675");
+  EXPECT_TRUE(s.shown());
+  ASSERT_TRUE(InitDirectoryNode(node, 0).ok());
   EXPECT_EQ(node->directoryRecord, image.bytes.data() + first * 1024);
-  ASSERT_TRUE(LoadDirectoryFiles(node, &counter).ok);
+  ASSERT_TRUE(LoadDirectoryFiles(node, &counter).ok());
   EXPECT_EQ(Describe(node), "#0(a)");
   DestroyTree(node);
   FreeNode(node);
@@ -462,10 +463,10 @@ TEST(BuildDirectoryTree, RealImages) {
     auto bytes = oxtest::ReadWholeFile(dir + name);
     if (bytes.empty()) OX_SKIP_OR_FAIL("sample images not found in " << dir);
     DiskVolume volume{};
-    ASSERT_TRUE(OpenVolume(&volume, bytes.data(), static_cast<uint32_t>(bytes.size()), true).ok) << name;
+    ASSERT_TRUE(OpenVolume(&volume, bytes.data(), static_cast<uint32_t>(bytes.size()), true).ok()) << name;
     for (int32_t view : {kViewTree, kViewSimple}) {
       DirectoryTree tree{};
-      ASSERT_TRUE(BuildDirectoryTree(view, &volume, &tree).ok) << name;
+      ASSERT_TRUE(BuildDirectoryTree(view, &volume, &tree).ok()) << name;
       TreeNode* zero = tree.directoryNodes[0];
       TreeNode* one = tree.directoryNodes[1];
       ASSERT_TRUE(zero && one && zero->directoryRecord && one->directoryRecord) << name;

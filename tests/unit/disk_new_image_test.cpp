@@ -40,7 +40,7 @@ std::vector<uint8_t> NewImage(const DiskFormat& row, const std::vector<uint8_t>&
   std::vector<uint8_t> image(row.imageSectors * 1024);
   BuildNewImage(image.data(), row, boot.data());
   DiskVolume volume{};
-  EXPECT_TRUE(OpenVolume(&volume, image.data(), static_cast<uint32_t>(image.size()), false).ok);
+  EXPECT_TRUE(OpenVolume(&volume, image.data(), static_cast<uint32_t>(image.size()), false).ok());
   FlushFat(&volume);
   return image;
 }
@@ -194,11 +194,11 @@ TEST(DiskBootFiles, GoInThreePassesIntoDirectoryZero) {
   fs::create_directories(config + "/" + Coded("masterboot") + "x");  // directories are passed over
   std::vector<uint8_t> image = NewImage(kDiskFormats[0], TemplateBootSector());
   DiskVolume volume{};
-  ASSERT_TRUE(OpenVolume(&volume, image.data(), static_cast<uint32_t>(image.size()), false).ok);
+  ASSERT_TRUE(OpenVolume(&volume, image.data(), static_cast<uint32_t>(image.size()), false).ok());
   fs::current_path(config);
   DiskSettings settings = DefaultDiskSettings();
   const char base[] = "boot.mbd";
-  ASSERT_TRUE(AddBootFiles(&volume, base, strlen(base), settings).ok);
+  ASSERT_TRUE(AddBootFiles(&volume, base, strlen(base), settings).ok());
 
   EXPECT_EQ(EntryName(image, 11, 0), "boot.mbd");
   EXPECT_EQ(EntryName(image, 11, 1), "masterboot");

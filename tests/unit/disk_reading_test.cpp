@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "common/export_layer.h"
 #include "common/alloc.h"
 #include "common/bytes.h"
 #include "common/dos_time.h"
@@ -75,11 +76,8 @@ Opened OpenInternal(const std::string& path, int view) {
   settings.DirStructViewMode = view;
   std::vector<char> name(path.begin(), path.end());
   name.push_back(0);
-  host::OpenArchiveRecord record = {};
-  record.archiveName = name.data();
   Opened o;
-  o.image = disk::OpenArchive(&record, settings);
-  o.openResult = record.openResult;
+  o.openResult = FinishExport(disk::OpenArchive(name.data(), settings, &o.image));
   return o;
 }
 
@@ -89,7 +87,7 @@ std::vector<Listed> ListInternal(const std::string& path, int view) {
   std::vector<Listed> out;
   if (!o.image) return out;
   host::HeaderRecord h;
-  while (memset(&h, 0, sizeof h), disk::ReadHeader(o.image, &h) == 0) {
+  while (memset(&h, 0, sizeof h), ox::FinishExport(disk::ReadHeader(o.image, &h)) == 0) {
     Listed e{h.fileName, false, static_cast<uint32_t>(h.packedSize), static_cast<uint32_t>(h.unpackedSize), h.fileTime};
 #ifdef _WIN32
     e.directory = h.fileAttributes == 0x10;
@@ -99,9 +97,9 @@ std::vector<Listed> ListInternal(const std::string& path, int view) {
     e.directory = h.fileAttributes == 040755;
 #endif
     out.push_back(e);
-    disk::ProcessFile(o.image, 0, nullptr, nullptr);
+    ox::FinishExport(disk::ProcessFile(o.image, 0, nullptr, nullptr));
   }
-  EXPECT_EQ(disk::CloseArchive(o.image), 0);
+  EXPECT_EQ(ox::FinishExport(disk::CloseArchive(o.image)), 0);
   return out;
 }
 
@@ -157,13 +155,13 @@ TEST_F(DiskReading, ReadHeaderRepeatsUntilProcessed) {
   Opened o = OpenInternal(image_, 2);
   ASSERT_NE(o.image, nullptr);
   host::HeaderRecord a = {}, b = {};
-  ASSERT_EQ(disk::ReadHeader(o.image, &a), 0);
-  ASSERT_EQ(disk::ReadHeader(o.image, &b), 0);
+  ASSERT_EQ(ox::FinishExport(disk::ReadHeader(o.image, &a)), 0);
+  ASSERT_EQ(ox::FinishExport(disk::ReadHeader(o.image, &b)), 0);
   EXPECT_STREQ(a.fileName, b.fileName);
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(disk::ProcessFile(o.image, 0, nullptr, nullptr), 0);
-  EXPECT_EQ(disk::ReadHeader(o.image, &a), 10);
-  EXPECT_EQ(disk::ProcessFile(o.image, 0, nullptr, nullptr), 10);  // nothing past the list
-  EXPECT_EQ(disk::CloseArchive(o.image), 0);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(ox::FinishExport(disk::ProcessFile(o.image, 0, nullptr, nullptr)), 0);
+  EXPECT_EQ(ox::FinishExport(disk::ReadHeader(o.image, &a)), 10);
+  EXPECT_EQ(ox::FinishExport(disk::ProcessFile(o.image, 0, nullptr, nullptr)), 10);  // nothing past the list
+  EXPECT_EQ(ox::FinishExport(disk::CloseArchive(o.image)), 0);
 }
 
 TEST_F(DiskReading, ExtractsBytesAndTime) {
@@ -207,25 +205,25 @@ TEST_F(DiskReading, TestOperationChecksChains) {
   Opened o = OpenInternal(image_, 2);
   ASSERT_NE(o.image, nullptr);
   std::vector<int> results;
-  for (int i = 0; i < 7; ++i) results.push_back(disk::ProcessFile(o.image, 1, nullptr, nullptr));
+  for (int i = 0; i < 7; ++i) results.push_back(ox::FinishExport(disk::ProcessFile(o.image, 1, nullptr, nullptr)));
   EXPECT_EQ(results, (std::vector<int>{0, 0, 12, 0, 0, 0, 0}));
-  disk::CloseArchive(o.image);
+  ox::FinishExport(disk::CloseArchive(o.image));
 }
 
 TEST_F(DiskReading, DestPathIsRefusedAndTheEntryConsumed) {
   Opened o = OpenInternal(image_, 2);
   ASSERT_NE(o.image, nullptr);
-  for (int i = 0; i < 3; ++i) disk::ProcessFile(o.image, 0, nullptr, nullptr);
+  for (int i = 0; i < 3; ++i) ox::FinishExport(disk::ProcessFile(o.image, 0, nullptr, nullptr));
   testing::internal::CaptureStderr();
-  EXPECT_EQ(disk::ProcessFile(o.image, 2, "somewhere", "x"), 24);
+  EXPECT_EQ(ox::FinishExport(disk::ProcessFile(o.image, 2, "somewhere", "x")), 24);
   std::string box = testing::internal::GetCapturedStderr();
 #ifndef _WIN32
   EXPECT_EQ(box, "Vorkel error: DestPath is not null.\nPlease report this error to plugin author.\n");
 #endif
   host::HeaderRecord h;
-  ASSERT_EQ(disk::ReadHeader(o.image, &h), 0);
+  ASSERT_EQ(ox::FinishExport(disk::ReadHeader(o.image, &h)), 0);
   EXPECT_NE(std::string(h.fileName).find("[2]"), std::string::npos);
-  disk::CloseArchive(o.image);
+  ox::FinishExport(disk::CloseArchive(o.image));
 }
 
 TEST(DiskReadingOpen, FailuresGiveTheirCodes) {
@@ -269,7 +267,7 @@ TEST(DiskReadingOpen, PathLimit) {
   oxtest::WriteWholeFile(path, ImageBuilder().Build());
   Opened ok = OpenInternal(path, 2);
   EXPECT_EQ(ok.openResult, 0);
-  if (ok.image) disk::CloseArchive(ok.image);
+  if (ok.image) ox::FinishExport(disk::CloseArchive(ok.image));
 
   testing::internal::CaptureStderr();
   Opened tooLong = OpenInternal(path + "x", 2);
@@ -287,7 +285,7 @@ TEST_F(DiskReading, EveryFailedAllocationIsOutOfMemory) {
       Opened o = OpenInternal(image_, view);
       failing.Disarm();
       if (o.image) {
-        disk::CloseArchive(o.image);
+        ox::FinishExport(disk::CloseArchive(o.image));
         EXPECT_GT(n, 5u);
         break;
       }
@@ -356,11 +354,11 @@ TEST(DiskReadingOpen, PathsUpToTheHostsField) {
     ASSERT_EQ(o.openResult, 0);
     host::HeaderRecord h;
     std::string last;
-    while (disk::ReadHeader(o.image, &h) == 0) {
+    while (ox::FinishExport(disk::ReadHeader(o.image, &h)) == 0) {
       last = h.fileName;
-      disk::ProcessFile(o.image, 0, nullptr, nullptr);
+      ox::FinishExport(disk::ProcessFile(o.image, 0, nullptr, nullptr));
     }
-    disk::CloseArchive(o.image);
+    ox::FinishExport(disk::CloseArchive(o.image));
     EXPECT_EQ(last.size(), 259u);
     EXPECT_EQ(last.substr(last.size() - 58), "#80#80#80#80#80#80#80#80#80a.10  0000 0000 0000 0000 FF 00");
   }

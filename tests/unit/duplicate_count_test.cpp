@@ -56,12 +56,12 @@ TEST(DuplicateCount, CounterMatchesTheDirectCount) {
       names.push_back({static_cast<int>(random() % 2), name});
     }
     ox::NameCounter counter;
-    ASSERT_TRUE(counter.Init(static_cast<uint32_t>(random() % 20)).ok);
+    ASSERT_TRUE(counter.Init(static_cast<uint32_t>(random() % 20)).ok());
     std::vector<uint32_t> fast;
     for (const auto& [kind, name] : names) {
       uint32_t d = 99;
       const char* kept = nullptr;
-      ASSERT_TRUE(counter.Count(static_cast<uint8_t>(kind), name.c_str(), &d, &kept).ok);
+      ASSERT_TRUE(counter.Count(static_cast<uint8_t>(kind), name.c_str(), &d, &kept).ok());
       ASSERT_EQ(kept, name);
       fast.push_back(d);
     }
@@ -120,7 +120,7 @@ TEST(DuplicateCount, TapeListingMatchesTheDirectCount) {
       for (size_t c = 0; c < 10; ++c) header[1 + c] = c < field.size() ? field[c] : ' ';
       header[11] = 1;
       ox::NameBuffer bare;
-      ASSERT_TRUE(ox::tape::BuildEntryName(header, 0, &bare).ok);
+      ASSERT_TRUE(ox::tape::BuildEntryName(header, 0, &bare).ok());
       names.push_back({0, bare.text});
       headerless.push_back(0);
     }
@@ -162,7 +162,7 @@ TEST(DuplicateCount, DiskDirectoryMatchesTheDirectCount) {
         ox::NameBuffer bare;
         ASSERT_TRUE(ox::BuildFileName(h, ox::HeaderExtras{0, 0xFF, 0}, ox::DefaultNamingMode(), 0,
                                       ox::kDiskNameMessages, &bare)
-                        .ok);
+                        .ok());
         names.push_back({0, bare.text});
       }
     }

@@ -31,17 +31,17 @@ Status AppendRecord(EntryArray<Record>& array, uint32_t id) {
 // leaves the array as it was.
 TEST(EntryArray, GrowthKeepsRecordsAndAFailedGrowthKeepsThemToo) {
   EntryArray<Record> array;
-  for (uint32_t i = 0; i < 64; ++i) ASSERT_TRUE(AppendRecord(array, i).ok);
+  for (uint32_t i = 0; i < 64; ++i) ASSERT_TRUE(AppendRecord(array, i).ok());
   ArmAllocationFailure(1);
-  EXPECT_EQ(AppendRecord(array, 64).kind, kKindOutOfMemory);
+  EXPECT_EQ(AppendRecord(array, 64).kind(), kKindOutOfMemory);
   DisarmAllocationFailure();
   ASSERT_EQ(array.count(), 64u);
-  for (uint32_t i = 64; i < 200; ++i) ASSERT_TRUE(AppendRecord(array, i).ok);
+  for (uint32_t i = 64; i < 200; ++i) ASSERT_TRUE(AppendRecord(array, i).ok());
   ASSERT_EQ(array.count(), 200u);
   for (uint32_t i = 0; i < 200; ++i) ASSERT_EQ(array[i].id, i);
 
   array.Free();
   EXPECT_EQ(array.count(), 0u);
-  ASSERT_TRUE(AppendRecord(array, 7).ok);  // zeroed again after the reuse
+  ASSERT_TRUE(AppendRecord(array, 7).ok());  // zeroed again after the reuse
   EXPECT_EQ(array[0].id, 7u);
 }

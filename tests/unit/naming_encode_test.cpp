@@ -39,7 +39,7 @@ std::string Build(const ZxHeader& h, const HeaderExtras& x, const NamingMode& m,
                   const NameLimitMessages& msg = kDiskNameMessages) {
   NameBuffer out;
   Status s = BuildFileName(h, x, m, dup, msg, &out);
-  EXPECT_FALSE(s.failed()) << (s.message ? s.message : "");
+  EXPECT_FALSE(s.failed()) << (s.message() ? s.message() : "");
   EXPECT_EQ(strlen(out.text), out.length);
   return out.text;
 }
@@ -221,17 +221,17 @@ TEST(AppendDuplicateSuffix, LengthLimitsAndPluginTexts) {
   b = named(136);
   Status s = AppendDuplicateSuffix(&b, 1, kDiskNameMessages);
   EXPECT_TRUE(s.failed());
-  EXPECT_STREQ(s.message, "ERROR 022");
-  EXPECT_TRUE(s.show);
+  EXPECT_STREQ(s.message(), "ERROR 022");
+  EXPECT_TRUE(s.shown());
   b = named(136);
-  EXPECT_STREQ(AppendDuplicateSuffix(&b, 1, kTapeNameMessages).message, "022");
+  EXPECT_STREQ(AppendDuplicateSuffix(&b, 1, kTapeNameMessages).message(), "022");
 
   b = named(147);
   EXPECT_FALSE(AppendDuplicateSuffix(&b, 0, kDiskNameMessages).failed());
   b = named(148);
   s = AppendDuplicateSuffix(&b, 0, kTapeNameMessages);
-  EXPECT_STREQ(s.message, "ERROR 021");
-  EXPECT_TRUE(s.show);
+  EXPECT_STREQ(s.message(), "ERROR 021");
+  EXPECT_TRUE(s.shown());
 
   // The largest index still fits in the twelve characters reserved for it.
   b = named(135);
@@ -247,15 +247,15 @@ TEST(BuildFileName, LongPrefixesReachTheLimit) {
   NameBuffer out;
   ASSERT_FALSE(BuildFileName(h, kTapeHeaderExtras, m, 0, kDiskNameMessages, &out).failed());
   EXPECT_EQ(out.length, 140u);
-  EXPECT_STREQ(BuildFileName(h, kTapeHeaderExtras, m, 1, kDiskNameMessages, &out).message, "ERROR 022");
-  EXPECT_STREQ(BuildFileName(h, kTapeHeaderExtras, m, 1, kTapeNameMessages, &out).message, "022");
+  EXPECT_STREQ(BuildFileName(h, kTapeHeaderExtras, m, 1, kDiskNameMessages, &out).message(), "ERROR 022");
+  EXPECT_STREQ(BuildFileName(h, kTapeHeaderExtras, m, 1, kTapeNameMessages, &out).message(), "022");
   // In decimal with a three-digit type the same name is 148 characters, too long even without a suffix.
   m.ParamsInDecimal = 1;
   h.type = 200;
-  EXPECT_STREQ(BuildFileName(h, kTapeHeaderExtras, m, 0, kDiskNameMessages, &out).message, "ERROR 021");
+  EXPECT_STREQ(BuildFileName(h, kTapeHeaderExtras, m, 0, kDiskNameMessages, &out).message(), "ERROR 021");
   // The longest possible name stays inside the buffer and is refused.
   ZxHeader wide = MakeHeader(255, "\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01", 1, 2, 3);
   Status s = BuildFileName(wide, kTapeHeaderExtras, m, 0xFFFFFFFFu, kDiskNameMessages, &out);
-  EXPECT_STREQ(s.message, "ERROR 022");
+  EXPECT_STREQ(s.message(), "ERROR 022");
   EXPECT_LT(out.length, kNameBufferSize);
 }

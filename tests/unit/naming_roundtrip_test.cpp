@@ -75,7 +75,7 @@ TEST(NamingRoundTrip, EveryFieldComesBackUnderAnySetting) {
 
     NameBuffer name;
     Status s = BuildFileName(h, x, written, dup, kDiskNameMessages, &name);
-    ASSERT_FALSE(s.failed()) << s.message;
+    ASSERT_FALSE(s.failed()) << s.message();
     ASSERT_LE(name.length, kMaxNameLength);
 
     // Decoding ignores the radix and gap settings: every combination reads the name.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/export_layer.h"
 #include "common/alloc.h"
 #include "common/pointer_list.h"
 #include "common/status.h"
@@ -13,7 +14,6 @@ TEST(Status, MapsToHostResults) {
     int32_t host;
   } cases[] = {
       {Success(), 0},
-      {Status{12, 1, 2, "ignored", 1}, 0},  // a success ignores every other field
       {OutOfMemory(), 11},
       {HostCode(12), 12},
       {HostCode(15), 15},
@@ -21,7 +21,6 @@ TEST(Status, MapsToHostResults) {
       {SilentMessage("x"), 1},
       {PathTooLongForOpen(), 15},
       {NoSpace(), 1},
-      {Status{7, 0, 5, nullptr, 0}, 1},  // an unknown kind
   };
   for (const auto& c : cases) EXPECT_EQ(ToHostResult(c.status), c.host);
 }
@@ -32,7 +31,6 @@ TEST(Status, ShowsOnlyFailuresThatAskForIt) {
     const char* stderrText;
   } cases[] = {
       {Success(), ""},
-      {Status{0, 1, 0, "hidden", 1}, ""},
       {SilentMessage("Overflow of Stack"), ""},
       {OutOfMemory(), ""},
       {HostCode(12), ""},
@@ -51,19 +49,19 @@ TEST(Status, ShowsOnlyFailuresThatAskForIt) {
 
 TEST(Status, KeepFirstFailureKeepsTheFirst) {
   Status a = HostCode(18), b = HostCode(19);
-  EXPECT_EQ(KeepFirstFailure(a, b).code, 18);
-  EXPECT_EQ(KeepFirstFailure(Success(), b).code, 19);
-  EXPECT_TRUE(KeepFirstFailure(Success(), Success()).ok);
-  EXPECT_EQ(KeepFirstFailure(a, Success()).code, 18);
+  EXPECT_EQ(KeepFirstFailure(a, b).code(), 18);
+  EXPECT_EQ(KeepFirstFailure(Success(), b).code(), 19);
+  EXPECT_TRUE(KeepFirstFailure(Success(), Success()).ok());
+  EXPECT_EQ(KeepFirstFailure(a, Success()).code(), 18);
 }
 
 TEST(PointerList, GrowsByDoublingFromEmpty) {
   PointerList list;
-  ASSERT_TRUE(list.Init().ok);
+  ASSERT_TRUE(list.Init().ok());
   EXPECT_EQ(list.capacity(), 0u);
   std::vector<uint32_t> capacities;
   for (uintptr_t i = 0; i < 9; ++i) {
-    ASSERT_TRUE(list.Append(i * 3).ok);
+    ASSERT_TRUE(list.Append(i * 3).ok());
     capacities.push_back(list.capacity());
   }
   EXPECT_EQ(capacities, (std::vector<uint32_t>{1, 2, 4, 4, 8, 8, 8, 8, 16}));
@@ -72,22 +70,22 @@ TEST(PointerList, GrowsByDoublingFromEmpty) {
 
 TEST(PointerList, FailedGrowthIsOutOfMemoryAndKeepsItems) {
   PointerList list;
-  ASSERT_TRUE(list.Init(2).ok);
-  ASSERT_TRUE(list.Append(1).ok);
-  ASSERT_TRUE(list.Append(2).ok);
+  ASSERT_TRUE(list.Init(2).ok());
+  ASSERT_TRUE(list.Append(1).ok());
+  ASSERT_TRUE(list.Append(2).ok());
   oxtest::ScopedAllocationFailure failing(1);
   Status s = list.Append(3);
-  EXPECT_EQ(s.kind, kKindOutOfMemory);
+  EXPECT_EQ(s.kind(), kKindOutOfMemory);
   EXPECT_EQ(ToHostResult(s), 11);
   EXPECT_EQ(list.count(), 2u);
   EXPECT_EQ(list.at(1), 2u);
-  ASSERT_TRUE(list.Append(3).ok);  // the failure was armed once
+  ASSERT_TRUE(list.Append(3).ok());  // the failure was armed once
   EXPECT_EQ(list.capacity(), 4u);
 }
 
 TEST(PointerList, InitFailureIsOutOfMemory) {
   PointerList list;
   oxtest::ScopedAllocationFailure failing(1);
-  EXPECT_EQ(list.Init(10).kind, kKindOutOfMemory);
+  EXPECT_EQ(list.Init(10).kind(), kKindOutOfMemory);
   EXPECT_FALSE(list.initialized());
 }

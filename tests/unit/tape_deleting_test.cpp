@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "common/export_layer.h"
 #include "common/alloc.h"
 #include "image_builder.h"
 #include "platform/file.h"
@@ -108,10 +109,10 @@ TEST(TapeDeleting, DropsExactlyTheNamedEntries) {
     int32_t result = ox::ToHostResult(status);
     EXPECT_EQ(result, c.result);
     if (c.message) {
-      EXPECT_STREQ(status.message, c.message);
-      EXPECT_EQ(status.show, 1);
+      EXPECT_STREQ(status.message(), c.message);
+      EXPECT_EQ(status.shown(), 1);
     } else {
-      EXPECT_EQ(status.show, 0);
+      EXPECT_EQ(status.shown(), 0);
     }
     EXPECT_EQ(ReadWholeFile(path), c.result == 0 ? c.after : c.tape);
     // The time is set to now whether or not anything changed.
@@ -208,6 +209,6 @@ TEST_F(TapeDeletingFailures, ATimeFailureKeepsAnEarlierResult) {
   ox::Status status = ox::tape::DeleteTapeFiles(path_.c_str(), unknown.data());
   failing.Disarm();
   EXPECT_EQ(ox::ToHostResult(status), 1);
-  EXPECT_STREQ(status.message, "Error 920");
+  EXPECT_STREQ(status.message(), "Error 920");
   EXPECT_EQ(ReadWholeFile(path_), original_);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/export_layer.h"
 #include "common/alloc.h"
 #include "common/settings.h"
 #include "image_builder.h"
@@ -117,9 +118,8 @@ TEST(TapeScan, RecordsCarryThePathAndNothingElse) {
   WriteWholeFile(path, TapeBuilder().File(3, "a", {1, 2}).bytes());
   std::vector<char> name(path.begin(), path.end());
   name.push_back(0);
-  ox::host::OpenArchiveRecord record = {};
-  record.archiveName = name.data();
-  ox::tape::TapeImage* image = ox::tape::OpenTapeImage(&record, ox::tape::kReadAccess);
+  ox::tape::TapeImage* image = nullptr;
+  ASSERT_TRUE(ox::tape::OpenTapeImage(name.data(), ox::tape::kReadAccess, &image).ok());
   ASSERT_NE(image, nullptr);
   const ox::host::HeaderRecord& r = *ox::tape::CurrentTapeRecord(image);
   EXPECT_STREQ(r.archiveName, path.c_str());
@@ -128,7 +128,7 @@ TEST(TapeScan, RecordsCarryThePathAndNothingElse) {
   const ox::tape::TapeEntry& e = image->entry(0);
   EXPECT_EQ(e.headerAt, 0u);
   EXPECT_EQ(e.dataAt, 21u);
-  EXPECT_EQ(ox::tape::CloseTapeImage(image), 0);
+  EXPECT_EQ(ox::FinishExport(ox::tape::CloseTapeImage(image)), 0);
 }
 
 TEST(TapeScan, PathLengthLimit) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 
+#include "common/export_layer.h"
 #include "common/alloc.h"
 #include "image_builder.h"
 #include "platform/file.h"
@@ -70,10 +71,10 @@ TEST_F(TapePacking, AppendThatWouldNotListIsUndone) {
   ASSERT_EQ(ListTape(tape_).openResult, 0);
   std::string listed = ListTape(tape_).entries[0].name;
   Source(listed, {2});
-  ox::Status status;
+  ox::Status status = ox::Success();
   std::string boxes = ShownBoxes([&] { status = Pack(List({listed})); });
-  EXPECT_STREQ(status.message, "022");
-  EXPECT_EQ(status.show, 1);
+  EXPECT_STREQ(status.message(), "022");
+  EXPECT_EQ(status.shown(), 1);
   EXPECT_EQ(ReadWholeFile(tape_), original);
   saved.Restore();
   // The same file under the usual naming lists as "[2]": the append stands.
@@ -173,8 +174,8 @@ TEST_F(TapePacking, SizeLimitAndMissingSources) {
   WriteWholeFile(tape_, old);
   ox::Status status = Pack(List({"max.bin", "over.bin"}));
   EXPECT_EQ(ox::ToHostResult(status), 1);
-  EXPECT_STREQ(status.message, "Files can not exceed 65533 bytes in size");
-  EXPECT_EQ(status.show, 1);
+  EXPECT_STREQ(status.message(), "Files can not exceed 65533 bytes in size");
+  EXPECT_EQ(status.shown(), 1);
   EXPECT_EQ(ReadWholeFile(tape_), old);  // the first file went again
   EXPECT_EQ(PackResult(List({"max.bin", "missing.bin"})), 15);
   EXPECT_EQ(ReadWholeFile(tape_), old);
@@ -201,16 +202,15 @@ TEST_F(TapePacking, WhatIsListedComesBackAsTheSameBlocks) {
   {
     std::vector<char> name(tape_.begin(), tape_.end());
     name.push_back(0);
-    ox::host::OpenArchiveRecord record = {};
-    record.archiveName = name.data();
-    ox::tape::TapeImage* image = ox::tape::OpenTapeImage(&record, ox::tape::kReadAccess);
+    ox::tape::TapeImage* image = nullptr;
+    ASSERT_TRUE(ox::tape::OpenTapeImage(name.data(), ox::tape::kReadAccess, &image).ok());
     ASSERT_NE(image, nullptr);
     while (const ox::host::HeaderRecord* r = ox::tape::CurrentTapeRecord(image)) {
       list += std::string(r->fileName) + '\0';
       std::string target = source_ + "/" + r->fileName;
-      ASSERT_EQ(ox::tape::ProcessTapeEntry(image, ox::host::kExtract, nullptr, target.c_str()), 0) << r->fileName;
+      ASSERT_EQ(ox::FinishExport(ox::tape::ProcessTapeEntry(image, ox::host::kExtract, nullptr, target.c_str())), 0) << r->fileName;
     }
-    ox::tape::CloseTapeImage(image);
+    ox::FinishExport(ox::tape::CloseTapeImage(image));
   }
   list += '\0';
   tape_ = dir_ / "copy.tap";

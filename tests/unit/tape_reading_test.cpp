@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "common/export_layer.h"
 #include "common/dos_time.h"
 #include "image_builder.h"
 #include "platform/file.h"
@@ -28,10 +29,8 @@ class TapeReading : public testing::Test {
     WriteWholeFile(path_, bytes);
     name_.assign(path_.begin(), path_.end());
     name_.push_back(0);
-    ox::host::OpenArchiveRecord record = {};
-    record.archiveName = name_.data();
-    TapeImage* image = ox::tape::OpenTapeImage(&record, ox::tape::kReadAccess);
-    EXPECT_EQ(record.openResult, 0);
+    TapeImage* image = nullptr;
+    EXPECT_EQ(ox::FinishExport(ox::tape::OpenTapeImage(name_.data(), ox::tape::kReadAccess, &image)), 0);
     return image;
   }
 
@@ -48,16 +47,16 @@ TEST_F(TapeReading, WalksForwardOnlyAndEndsForGood) {
   const ox::host::HeaderRecord* first = CurrentTapeRecord(image);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(CurrentTapeRecord(image), first);  // twice without ProcessFile: the same entry
-  EXPECT_EQ(ProcessTapeEntry(image, ox::host::kSkip, nullptr, nullptr), 0);
+  EXPECT_EQ(ox::FinishExport(ProcessTapeEntry(image, ox::host::kSkip, nullptr, nullptr)), 0);
   EXPECT_STREQ(CurrentTapeRecord(image)->fileName, "headerless1");
-  EXPECT_EQ(ProcessTapeEntry(image, ox::host::kTest, nullptr, nullptr), 0);
+  EXPECT_EQ(ox::FinishExport(ProcessTapeEntry(image, ox::host::kTest, nullptr, nullptr)), 0);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(CurrentTapeRecord(image), nullptr);
     // Outside the host's order: nothing past the list is touched.
-    EXPECT_EQ(ProcessTapeEntry(image, ox::host::kExtract, nullptr, (dir_ / "x").c_str()), 10);
+    EXPECT_EQ(ox::FinishExport(ProcessTapeEntry(image, ox::host::kExtract, nullptr, (dir_ / "x").c_str())), 10);
   }
   EXPECT_FALSE(std::filesystem::exists(dir_ / "x"));
-  EXPECT_EQ(CloseTapeImage(image), 0);
+  EXPECT_EQ(ox::FinishExport(CloseTapeImage(image)), 0);
 }
 
 TEST_F(TapeReading, ExtractsExactlyTheBodyWithTheTimeOfExtraction) {
@@ -73,9 +72,9 @@ TEST_F(TapeReading, ExtractsExactlyTheBodyWithTheTimeOfExtraction) {
     return t;
   };
   uint64_t before = now();
-  EXPECT_EQ(ProcessTapeEntry(image, ox::host::kExtract, nullptr, nodata.c_str()), 0);
-  EXPECT_EQ(ProcessTapeEntry(image, ox::host::kExtract, nullptr, full.c_str()), 0);
-  EXPECT_EQ(ProcessTapeEntry(image, ox::host::kExtract, nullptr, empty.c_str()), 0);
+  EXPECT_EQ(ox::FinishExport(ProcessTapeEntry(image, ox::host::kExtract, nullptr, nodata.c_str())), 0);
+  EXPECT_EQ(ox::FinishExport(ProcessTapeEntry(image, ox::host::kExtract, nullptr, full.c_str())), 0);
+  EXPECT_EQ(ox::FinishExport(ProcessTapeEntry(image, ox::host::kExtract, nullptr, empty.c_str())), 0);
   uint64_t after = now();
   EXPECT_EQ(ReadWholeFile(nodata), std::vector<uint8_t>{});
   EXPECT_EQ(ReadWholeFile(full), body);
@@ -91,7 +90,7 @@ TEST_F(TapeReading, ExtractsExactlyTheBodyWithTheTimeOfExtraction) {
     EXPECT_GE(t + 20000000ULL, before);
     EXPECT_EQ(t % 10000000ULL, 0u);
   }
-  EXPECT_EQ(CloseTapeImage(image), 0);
+  EXPECT_EQ(ox::FinishExport(CloseTapeImage(image)), 0);
 }
 
 TEST_F(TapeReading, BadDataShowsOnTestAndExtractOnly) {
@@ -99,11 +98,11 @@ TEST_F(TapeReading, BadDataShowsOnTestAndExtractOnly) {
                               .File(3, "c", {4}).BreakSum().bytes());
   ASSERT_NE(image, nullptr);
   std::string target = dir_ / "out";
-  EXPECT_EQ(ProcessTapeEntry(image, ox::host::kSkip, nullptr, nullptr), 0);
-  EXPECT_EQ(ProcessTapeEntry(image, ox::host::kTest, nullptr, nullptr), 13);
-  EXPECT_EQ(ProcessTapeEntry(image, ox::host::kExtract, nullptr, target.c_str()), 13);
+  EXPECT_EQ(ox::FinishExport(ProcessTapeEntry(image, ox::host::kSkip, nullptr, nullptr)), 0);
+  EXPECT_EQ(ox::FinishExport(ProcessTapeEntry(image, ox::host::kTest, nullptr, nullptr)), 13);
+  EXPECT_EQ(ox::FinishExport(ProcessTapeEntry(image, ox::host::kExtract, nullptr, target.c_str())), 13);
   EXPECT_FALSE(std::filesystem::exists(target));
-  CloseTapeImage(image);
+  ox::FinishExport(CloseTapeImage(image));
 }
 
 TEST_F(TapeReading, DestinationPathIsRefusedExceptOnSkip) {
@@ -112,16 +111,16 @@ TEST_F(TapeReading, DestinationPathIsRefusedExceptOnSkip) {
   std::string target = dir_ / "out";
   char path[] = "somewhere";
   int32_t result = -1;
-  EXPECT_EQ(ShownBoxes([&] { result = ProcessTapeEntry(image, ox::host::kSkip, path, nullptr); }), "");
+  EXPECT_EQ(ShownBoxes([&] { result = ox::FinishExport(ProcessTapeEntry(image, ox::host::kSkip, path, nullptr)); }), "");
   EXPECT_EQ(result, 0);
   const std::string box = "Vorkel error: DestPath is not null.\nPlease report this error to plugin author.\n";
-  EXPECT_EQ(ShownBoxes([&] { result = ProcessTapeEntry(image, ox::host::kTest, path, nullptr); }), box);
+  EXPECT_EQ(ShownBoxes([&] { result = ox::FinishExport(ProcessTapeEntry(image, ox::host::kTest, path, nullptr)); }), box);
   EXPECT_EQ(result, 24);
-  EXPECT_EQ(ShownBoxes([&] { result = ProcessTapeEntry(image, ox::host::kExtract, path, target.c_str()); }), box);
+  EXPECT_EQ(ShownBoxes([&] { result = ox::FinishExport(ProcessTapeEntry(image, ox::host::kExtract, path, target.c_str())); }), box);
   EXPECT_EQ(result, 24);
   EXPECT_FALSE(std::filesystem::exists(target));
   EXPECT_STREQ(CurrentTapeRecord(image)->fileName, "headerless4");  // the refused entries were consumed
-  CloseTapeImage(image);
+  ox::FinishExport(CloseTapeImage(image));
 }
 
 TEST_F(TapeReading, ExtractionFailures) {
@@ -145,9 +144,9 @@ TEST_F(TapeReading, ExtractionFailures) {
     ASSERT_NE(image, nullptr);
     std::string target = c.badTarget ? dir_ / "no-such-dir/out" : dir_ / "out";
     oxtest::ScopedFileFault failing(c.fault, c.kind);  // 0: nothing armed
-    EXPECT_EQ(ProcessTapeEntry(image, ox::host::kExtract, nullptr, target.c_str()), c.result);
+    EXPECT_EQ(ox::FinishExport(ProcessTapeEntry(image, ox::host::kExtract, nullptr, target.c_str())), c.result);
     failing.Disarm();
-    EXPECT_EQ(CloseTapeImage(image), 0);
+    EXPECT_EQ(ox::FinishExport(CloseTapeImage(image)), 0);
   }
 }
 
@@ -155,12 +154,12 @@ TEST_F(TapeReading, CloseReportsFailedReleasesAndNotMissingOnes) {
   TapeImage* empty = Open({});
   ASSERT_NE(empty, nullptr);
   EXPECT_EQ(empty->view, nullptr);
-  EXPECT_EQ(CloseTapeImage(empty), 0);  // nothing failed: there was nothing to unmap
+  EXPECT_EQ(ox::FinishExport(CloseTapeImage(empty)), 0);  // nothing failed: there was nothing to unmap
   for (uint64_t n = 1; n <= 3; ++n) {
     SCOPED_TRACE(n);
     TapeImage* image = Open(TapeBuilder().Data({1}).bytes());
     ASSERT_NE(image, nullptr);
     oxtest::ScopedFileFault failing(n);  // unmapping, closing the mapping, closing the file
-    EXPECT_EQ(CloseTapeImage(image), 17);
+    EXPECT_EQ(ox::FinishExport(CloseTapeImage(image)), 17);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/export_layer.h"
 #include "common/bytes.h"
 #include "disk/volume.h"
 #include "image_builder.h"
@@ -22,7 +23,7 @@ int32_t OpenResult(std::vector<uint8_t>& bytes, bool verify = true) {
 TEST(OpenVolume, AcceptsAFormattedImage) {
   auto bytes = ImageBuilder().Build();
   DiskVolume v{};
-  ASSERT_TRUE(OpenVolume(&v, bytes.data(), static_cast<uint32_t>(bytes.size()), true).ok);
+  ASSERT_TRUE(OpenVolume(&v, bytes.data(), static_cast<uint32_t>(bytes.size()), true).ok());
   EXPECT_EQ(v.sectorCount, 1804u);
   EXPECT_EQ(v.fat1Sectors[0], 2u);
   EXPECT_EQ(v.fat2Sectors[3], 9u);
@@ -77,7 +78,7 @@ class ChainTest : public testing::Test {
  protected:
   void Open() {
     bytes_ = builder_.Build();
-    ASSERT_TRUE(OpenVolume(&volume_, bytes_.data(), static_cast<uint32_t>(bytes_.size()), true).ok);
+    ASSERT_TRUE(OpenVolume(&volume_, bytes_.data(), static_cast<uint32_t>(bytes_.size()), true).ok());
   }
   ImageBuilder builder_;
   std::vector<uint8_t> bytes_;
@@ -106,7 +107,7 @@ TEST_F(ChainTest, LengthsInByteAndWholeMode) {
     ChainReader r{};
     Status s = OpenChain(&r, &volume_, c.first, c.whole);
     EXPECT_EQ(ToHostResult(s), c.result) << c.first << (c.whole ? " whole" : "");
-    if (s.ok) {
+    if (s.ok()) {
       EXPECT_EQ(r.length, c.length) << c.first;
     }
   }
@@ -130,7 +131,7 @@ TEST_F(ChainTest, ReadChainCopiesAcrossSectorsAndStopsAtTheEnd) {
   uint32_t first = builder_.StoreChain(data, 500);
   Open();
   ChainReader r{};
-  ASSERT_TRUE(OpenChain(&r, &volume_, static_cast<int32_t>(first), false).ok);
+  ASSERT_TRUE(OpenChain(&r, &volume_, static_cast<int32_t>(first), false).ok());
   std::vector<uint8_t> out(4000, 0xEE);
   EXPECT_EQ(ReadChain(&r, out.data(), 1000), 1000u);
   EXPECT_EQ(ReadChain(&r, out.data() + 1000, 100), 100u);
@@ -138,7 +139,7 @@ TEST_F(ChainTest, ReadChainCopiesAcrossSectorsAndStopsAtTheEnd) {
   EXPECT_EQ(ReadChain(&r, out.data(), 10), 0u);
   EXPECT_TRUE(std::equal(data.begin(), data.end(), out.begin()));
   ChainReader empty{};
-  ASSERT_TRUE(OpenChain(&empty, &volume_, -1, false).ok);
+  ASSERT_TRUE(OpenChain(&empty, &volume_, -1, false).ok());
   EXPECT_EQ(ReadChain(&empty, out.data(), 10), 0u);
 }
 
@@ -151,7 +152,7 @@ struct AllocFixture {
     for (auto [from, to] : freeRuns)
       for (uint32_t s = from; s <= to; ++s) builder.SetFat(s, 0);
     bytes = builder.Build();
-    EXPECT_TRUE(OpenVolume(&volume, bytes.data(), static_cast<uint32_t>(bytes.size()), true).ok);
+    EXPECT_TRUE(OpenVolume(&volume, bytes.data(), static_cast<uint32_t>(bytes.size()), true).ok());
   }
   std::vector<uint32_t> Chain(int32_t first) {
     std::vector<uint32_t> sectors;
@@ -196,7 +197,7 @@ TEST(AllocateChain, BestFitInTheHighAreaFirst) {
     AllocFixture f(c.runs);
     std::vector<uint8_t> data(c.sectors * 1024 - 10, 0x5A);
     int32_t first = 0;
-    ASSERT_TRUE(AllocateChain(&f.volume, data.data(), static_cast<uint32_t>(data.size()), &first).ok);
+    ASSERT_TRUE(AllocateChain(&f.volume, data.data(), static_cast<uint32_t>(data.size()), &first).ok());
     EXPECT_EQ(f.Chain(first), c.chain);
   }
   // 12 sectors: the largest run 200-209 first, then the best fit 128-129; linked in ascending order.
@@ -204,7 +205,7 @@ TEST(AllocateChain, BestFitInTheHighAreaFirst) {
   std::vector<uint8_t> data(12 * 1024);
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i / 1024);
   int32_t first = 0;
-  ASSERT_TRUE(AllocateChain(&f.volume, data.data(), static_cast<uint32_t>(data.size()), &first).ok);
+  ASSERT_TRUE(AllocateChain(&f.volume, data.data(), static_cast<uint32_t>(data.size()), &first).ok());
   std::vector<uint32_t> expected = {128, 129};
   for (uint32_t s = 200; s <= 209; ++s) expected.push_back(s);
   EXPECT_EQ(f.Chain(first), expected);
@@ -218,7 +219,7 @@ TEST(AllocateChain, UsesTheLowAreaOnlyWhenTheHighIsFull) {
   AllocFixture f({{20, 29}});
   std::vector<uint8_t> data(4 * 1024 + 1, 1);
   int32_t first = 0;
-  ASSERT_TRUE(AllocateChain(&f.volume, data.data(), static_cast<uint32_t>(data.size()), &first).ok);
+  ASSERT_TRUE(AllocateChain(&f.volume, data.data(), static_cast<uint32_t>(data.size()), &first).ok());
   EXPECT_EQ(f.Chain(first), Range(20, 24));
   EXPECT_EQ(FatEntry(f.volume, 24), 0x8001);
 }
@@ -228,7 +229,7 @@ TEST(AllocateChain, PartlyFilledLastSectorKeepsItsOldBytes) {
   memset(SectorBytes(f.volume, 300), 0xAB, 1024);
   uint8_t data[3] = {1, 2, 3};
   int32_t first = 0;
-  ASSERT_TRUE(AllocateChain(&f.volume, data, 3, &first).ok);
+  ASSERT_TRUE(AllocateChain(&f.volume, data, 3, &first).ok());
   EXPECT_EQ(first, 300);
   EXPECT_EQ(SectorBytes(f.volume, 300)[2], 3);
   EXPECT_EQ(SectorBytes(f.volume, 300)[3], 0xAB);
@@ -242,8 +243,8 @@ TEST(AllocateChain, NoSpaceChangesNothing) {
   std::vector<uint8_t> data(6 * 1024);
   int32_t first = 0;
   Status s = AllocateChain(&f.volume, data.data(), static_cast<uint32_t>(data.size()), &first);
-  EXPECT_STREQ(s.message, "Not enough space in image");
-  EXPECT_TRUE(s.show);
+  EXPECT_STREQ(s.message(), "Not enough space in image");
+  EXPECT_TRUE(s.shown());
   EXPECT_EQ(memcmp(before, f.volume.fat, sizeof before), 0);
 }
 
@@ -252,7 +253,7 @@ TEST(AllocateChain, ZeroBytesAllocateNothing) {
   uint8_t before[4096];
   memcpy(before, f.volume.fat, sizeof before);
   int32_t first = 7;
-  ASSERT_TRUE(AllocateChain(&f.volume, nullptr, 0, &first).ok);
+  ASSERT_TRUE(AllocateChain(&f.volume, nullptr, 0, &first).ok());
   EXPECT_EQ(first, -1);
   EXPECT_EQ(memcmp(before, f.volume.fat, sizeof before), 0);
 }
@@ -262,7 +263,7 @@ TEST(FlushFat, WritesBothCopiesWithCounterAndChecksum) {
   uint8_t counter = f.volume.fat[0];
   uint8_t data[10] = {};
   int32_t first;
-  ASSERT_TRUE(AllocateChain(&f.volume, data, 10, &first).ok);
+  ASSERT_TRUE(AllocateChain(&f.volume, data, 10, &first).ok());
   FlushFat(&f.volume);
   FlushFat(&f.volume);
   EXPECT_EQ(f.volume.fat[0], static_cast<uint8_t>(counter + 2));
@@ -271,6 +272,6 @@ TEST(FlushFat, WritesBothCopiesWithCounterAndChecksum) {
     EXPECT_EQ(memcmp(SectorBytes(f.volume, 6 + part), f.volume.fat + part * 1024, 1024), 0);
   }
   DiskVolume again{};
-  EXPECT_TRUE(OpenVolume(&again, f.bytes.data(), static_cast<uint32_t>(f.bytes.size()), true).ok);
+  EXPECT_TRUE(OpenVolume(&again, f.bytes.data(), static_cast<uint32_t>(f.bytes.size()), true).ok());
   EXPECT_EQ(FatEntry(again, 128), 0x800A);
 }
