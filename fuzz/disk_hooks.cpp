@@ -1,5 +1,5 @@
 // The disk plugin under the fuzzer: its live settings, and both directory views.
-#include "disk/disk_module.h"
+#include "disk/plugin/disk_module.h"
 #include "plugin_under_test.h"
 #include "settings_choice.h"
 

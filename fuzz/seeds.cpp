@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/bytes.h"
-#include "disk/layout.h"
+#include "disk/image/layout.h"
 #include "fuzz_input.h"
 #include "image_builder.h"
 #include "tape_builder.h"

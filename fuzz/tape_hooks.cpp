@@ -2,7 +2,7 @@
 // has one view.
 #include "plugin_under_test.h"
 #include "settings_choice.h"
-#include "tape/tape_module.h"
+#include "tape/plugin/tape_module.h"
 
 namespace oxfuzz {
 

@@ -6,11 +6,11 @@
 #include "common/host_text.h"
 #include "common/naming_dialog.h"
 #include "common/plugin_entry.h"
-#include "disk/delete_files.h"
-#include "disk/disk_image.h"
-#include "disk/disk_module.h"
-#include "disk/options_dialog.h"
-#include "disk/pack_files.h"
+#include "disk/write/delete_files.h"
+#include "disk/read/disk_image.h"
+#include "disk/plugin/disk_module.h"
+#include "disk/plugin/options_dialog.h"
+#include "disk/write/pack_files.h"
 
 using namespace ox;
 using namespace ox::disk;

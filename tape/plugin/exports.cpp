@@ -9,12 +9,12 @@
 #include "common/plugin_entry.h"
 #include "common/settings.h"
 #include "platform/dialog.h"
-#include "tape/options_dialog.h"
-#include "tape/tape_deleting.h"
-#include "tape/tape_image.h"
-#include "tape/tape_module.h"
-#include "tape/tape_packing.h"
-#include "tape/tape_reading.h"
+#include "tape/plugin/options_dialog.h"
+#include "tape/write/tape_deleting.h"
+#include "tape/read/tape_image.h"
+#include "tape/plugin/tape_module.h"
+#include "tape/write/tape_packing.h"
+#include "tape/read/tape_reading.h"
 
 using namespace ox;
 using namespace ox::tape;

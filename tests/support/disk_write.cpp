@@ -9,11 +9,11 @@
 #include <ostream>
 
 #include "common/bytes.h"
-#include "disk/delete_files.h"
-#include "disk/disk_image.h"
-#include "disk/entry_listing.h"
-#include "disk/tree_node.h"
-#include "disk/pack_files.h"
+#include "disk/write/delete_files.h"
+#include "disk/read/disk_image.h"
+#include "disk/tree/entry_listing.h"
+#include "disk/tree/tree_node.h"
+#include "disk/write/pack_files.h"
 #include "platform/file.h"
 
 namespace oxtest {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "disk/disk_module.h"
+#include "disk/plugin/disk_module.h"
 #include "listing.h"
 #include "tape_builder.h"  // Pattern
 #include "temp_dir.h"

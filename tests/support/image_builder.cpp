@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "common/bytes.h"
-#include "disk/layout.h"
+#include "disk/image/layout.h"
 
 namespace oxtest {
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/file.h"
-#include "tape/tape_image.h"
-#include "tape/tape_reading.h"
+#include "tape/read/tape_image.h"
+#include "tape/read/tape_reading.h"
 
 namespace oxtest {
 

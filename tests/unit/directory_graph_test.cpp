@@ -6,8 +6,8 @@
 
 #include "common/export_layer.h"
 #include "common/alloc.h"
-#include "disk/directory_graph.h"
-#include "disk/index_stack.h"
+#include "disk/tree/directory_graph.h"
+#include "disk/tree/index_stack.h"
 #include "scoped_faults.h"
 
 using namespace ox;

@@ -6,10 +6,10 @@
 #include <filesystem>
 
 #include "common/bytes.h"
-#include "disk/disk_format.h"
-#include "disk/new_image.h"
-#include "disk/new_image_dialog.h"
-#include "disk/volume.h"
+#include "disk/write/disk_format.h"
+#include "disk/write/new_image.h"
+#include "disk/plugin/new_image_dialog.h"
+#include "disk/image/volume.h"
 #include "disk_write.h"
 #include "fake_controls.h"
 #include "image_builder.h"

@@ -9,7 +9,7 @@
 #include "common/dos_time.h"
 #include "common/host_boundary.h"
 #include "common/settings.h"
-#include "disk/disk_image.h"
+#include "disk/read/disk_image.h"
 #include "image_builder.h"
 #include "listing.h"
 #include "platform/file.h"

@@ -10,10 +10,10 @@
 #include <type_traits>
 
 #include "common/settings.h"
-#include "disk/options_dialog.h"
+#include "disk/plugin/options_dialog.h"
 #include "fake_controls.h"
 #include "platform/profile.h"
-#include "tape/options_dialog.h"
+#include "tape/plugin/options_dialog.h"
 #include "temp_dir.h"
 
 using namespace ox;

@@ -8,7 +8,7 @@
 #include "platform/file.h"
 #include "platform/time.h"
 #include "scoped_faults.h"
-#include "tape/tape_deleting.h"
+#include "tape/write/tape_deleting.h"
 #include "tape_builder.h"
 #include "tape_support.h"
 #include "temp_dir.h"

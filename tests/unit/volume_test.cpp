@@ -4,7 +4,7 @@
 
 #include "common/export_layer.h"
 #include "common/bytes.h"
-#include "disk/volume.h"
+#include "disk/image/volume.h"
 #include "image_builder.h"
 
 using namespace ox;

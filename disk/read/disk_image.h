@@ -1,0 +1,39 @@
+// An opened disk image: the reading handle the host holds between OpenArchive and CloseArchive.
+#pragma once
+#include <cstdint>
+
+#include "common/host_api.h"
+#include "common/process_outcome.h"
+#include "common/status.h"
+#include "disk/tree/directory_tree.h"
+#include "disk/tree/entry_listing.h"
+#include "disk/image/volume.h"
+#include "platform/file.h"
+
+namespace ox {
+struct DiskSettings;
+}
+
+namespace ox::disk {
+
+struct DiskImage {
+  DiskVolume volume;
+  plat::Handle file;
+  plat::Handle mapping;
+  uint8_t* view;
+  DirectoryTree tree;
+  DiskListing listing;
+  int32_t current;
+  char archiveName[host::kNameField];  // as the host passed it
+};
+
+// The reading operations behind the exports; the settings are those in force.
+// The open gives the image only when it succeeds; on failure everything is released.
+Status OpenArchive(const char* archiveName, const DiskSettings& settings, DiskImage** image);
+// Fills the host's record of the current entry; the host code 10 when none is left.
+Status ReadHeader(DiskImage* image, host::HeaderRecord* record);
+ProcessOutcome ProcessFile(DiskImage* image, int32_t operation, const char* destPath, const char* destName);
+// Frees the image; the host code 17 when a release failed.
+Status CloseArchive(DiskImage* image);
+
+}  // namespace ox::disk
