@@ -108,7 +108,12 @@ void ExpectControls(const std::vector<DialogControl>& actual, const DialogContro
 
 void* WaitForDialog(const char* caption) {
   for (int i = 0; i < 600; ++i) {
-    if (HWND w = FindWindowA("#32770", caption)) return w;
+    if (HWND w = FindWindowA("#32770", caption)) {
+      // The window exists before its initialisation has filled the controls. A message sent
+      // from this thread is answered only once the dialog's own loop runs, after that.
+      DWORD_PTR ignored;
+      if (SendMessageTimeoutA(w, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &ignored)) return w;
+    }
     Sleep(50);
   }
   return nullptr;
