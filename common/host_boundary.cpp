@@ -39,8 +39,7 @@ void ToHostConventions(HeaderRecord* record) {
 #ifdef _WIN32
   (void)record;
 #else
-  for (char* p = record->fileName; *p; ++p)
-    if (*p == '\\') *p = '/';
+  for (char* p = strchr(record->fileName, '\\'); p; p = strchr(p + 1, '\\')) *p = '/';
   record->fileAttributes = (record->fileAttributes & kAttrDirectory) ? 040755 : 0100644;
   record->fileTime = ToHostFileTime(static_cast<uint32_t>(record->fileTime));
 #endif

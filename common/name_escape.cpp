@@ -52,9 +52,26 @@ void EscapeName(const uint8_t* field, uint32_t width, bool directoryRules, NameB
     for (uint32_t i = 0; i < n; ++i) AppendEscape(field[i], out);
     return;
   }
-  for (uint32_t i = 0; i < n; ++i) {
-    if (NeedsEscape(field[i])) AppendEscape(field[i], out);
-    else out->Append(static_cast<char>(field[i]));
+  if (out->length + 3 * n < kNameBufferSize) {
+    // Room for every byte escaped: written straight into the buffer.
+    char* at = out->text + out->length;
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint8_t b = field[i];
+      if (NeedsEscape(b)) {
+        *at++ = '#';
+        *at++ = plat::HighHexDigit(b);
+        *at++ = plat::LowHexDigit(b);
+      } else {
+        *at++ = static_cast<char>(b);
+      }
+    }
+    *at = 0;
+    out->length = static_cast<uint32_t>(at - out->text);
+  } else {
+    for (uint32_t i = 0; i < n; ++i) {
+      if (NeedsEscape(field[i])) AppendEscape(field[i], out);
+      else out->Append(static_cast<char>(field[i]));
+    }
   }
   if (!directoryRules) return;
   // Windows drops trailing dots of a directory name.

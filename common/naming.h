@@ -69,6 +69,9 @@ Status BuildFileName(const ZxHeader& header, const HeaderExtras& extras, const N
 
 // The last step of every listed name; nothing is appended for duplicate index 0.
 Status AppendDuplicateSuffix(NameBuffer* name, uint32_t duplicateIndex, const NameLimitMessages& messages);
+// Whether a name of `length` characters has room for the suffix of duplicate index d
+// (the failure AppendDuplicateSuffix would give), without building it.
+Status CheckSuffixRoom(uint32_t length, uint32_t duplicateIndex, const NameLimitMessages& messages);
 
 // The names of entries without a header, without their suffix: "headerless" + number;
 // a directory in the Tree view; a directory in the Simple view (" 007 name", or "007"

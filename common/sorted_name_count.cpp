@@ -1,6 +1,24 @@
 #include "common/sorted_name_count.h"
 
+#include <cstring>
+
 namespace ox {
+
+uint32_t NameHash(uint8_t kind, const char* name, uint32_t length) {
+  uint64_t h = 0x9E3779B97F4A7C15ULL ^ (static_cast<uint64_t>(length) << 1 | kind);
+  uint32_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    uint64_t w;
+    memcpy(&w, name + i, 8);
+    h = (h ^ w) * 0xFF51AFD7ED558CCDULL;
+    h ^= h >> 32;
+  }
+  uint64_t w = 0;
+  memcpy(&w, name + i, length - i);
+  h = (h ^ w) * 0xC4CEB9FE1A85EC53ULL;
+  h ^= h >> 29;
+  return static_cast<uint32_t>(h ^ (h >> 32));
+}
 
 namespace {
 constexpr uint32_t kDigitBits = 11;

@@ -5,7 +5,14 @@
 #pragma once
 #include <cstdint>
 
+#include "common/alloc.h"
+#include "common/status.h"
+
 namespace ox {
+
+// The hash of a (kind, name) pair; kind is 0 or 1 (a file and a directory of the same
+// name do not count against each other).
+uint32_t NameHash(uint8_t kind, const char* name, uint32_t length);
 
 struct NameKey {
   uint32_t hash;
@@ -39,6 +46,17 @@ void NumberSortedKeys(NameKey* keys, uint32_t n, Same same, Number number) {
     }
     start = end;
   }
+}
+
+// The whole count over `n` keys made in listing order (they are sorted in place):
+// number(item, d) for each item, with d its duplicate index.
+template <class Same, class Number>
+Status CountSortedNames(NameKey* keys, uint32_t n, Same same, Number number) {
+  if (n == 0) return Success();
+  HeapBlock<NameKey> spare(static_cast<NameKey*>(Allocate(sizeof(NameKey) * n)));
+  if (!spare) return OutOfMemory();
+  NumberSortedKeys(SortNameKeys(keys, spare.get(), n), n, same, number);
+  return Success();
 }
 
 }  // namespace ox

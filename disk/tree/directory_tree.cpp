@@ -35,9 +35,30 @@ Status OpenDirectoryChain(ChainReader* reader, DiskVolume* v, int32_t number) {
   return Success();
 }
 
-Status LoadDirectoryFiles(TreeNode* directory, uint32_t* counter) {
+namespace {
+
+bool IsListedFile(const uint8_t* record) {
+  return (record[entry::kFlags] & entry::kListedMask) == entry::kListedValue;
+}
+
+// The listed files of a directory, counted before their nodes are made.
+Status CountListedFiles(DiskVolume* v, int32_t number, uint32_t* count) {
+  ChainReader reader{};
+  OX_TRY(OpenDirectoryChain(&reader, v, number));
+  uint8_t record[kRecordSize];
+  *count = 0;
+  while (ReadChain(&reader, record, kRecordSize) == kRecordSize) *count += IsListedFile(record) ? 1 : 0;
+  return Success();
+}
+
+}  // namespace
+
+Status LoadDirectoryFiles(NodePool* nodes, TreeNode* directory, uint32_t* counter) {
   if (!directory->hasRecord || !directory->isDirectory) return ShownMessage("ERROR 675");
   DiskVolume* v = directory->volume;
+  uint32_t listed;
+  OX_TRY(CountListedFiles(v, directory->directoryNumber, &listed));
+  OX_TRY(ReserveNodes(nodes, listed));
   ChainReader reader{};
   OX_TRY(OpenDirectoryChain(&reader, v, directory->directoryNumber));
   for (;;) {
@@ -48,8 +69,8 @@ Status LoadDirectoryFiles(TreeNode* directory, uint32_t* counter) {
     uint8_t record[kRecordSize];
     if (ReadChain(&reader, record, kRecordSize) < kRecordSize) return Success();
     uint8_t flags = record[entry::kFlags];
-    if ((flags & entry::kListedMask) != entry::kListedValue) continue;
-    TreeNode* file = NewTreeNode(v);
+    if (!IsListedFile(record)) continue;
+    TreeNode* file = NewTreeNode(nodes, v);
     if (!file) return OutOfMemory();
     file->hasRecord = 1;
     file->entry = where;
@@ -57,8 +78,9 @@ Status LoadDirectoryFiles(TreeNode* directory, uint32_t* counter) {
       NumberedName(file->generatedName, "headerless", *counter);
       *counter += 1;
     }
-    Status s = file->children.Init();
-    if (s.ok()) s = directory->children.Append(file);
+    // A file's children list stays empty and owns no block: a directory of 60,000 files
+    // makes 60,000 fewer allocations.
+    Status s = directory->children.Append(file);
     if (s.failed()) {
       FreeNode(file);
       return s;
@@ -69,10 +91,10 @@ Status LoadDirectoryFiles(TreeNode* directory, uint32_t* counter) {
 namespace {
 
 // Tree view: present directories only, each with its edge to its parent number.
-Status MakeDirectoryNodes(bool tree, DiskVolume* v, TreeNode** table, DirectoryGraph* graph) {
+Status MakeDirectoryNodes(bool tree, DiskVolume* v, NodePool* nodes, TreeNode** table, DirectoryGraph* graph) {
   for (int32_t i = 0; i < static_cast<int32_t>(kDirectoryCount); ++i) {
     if (tree && !IsSlotInUse(*v, i)) continue;
-    TreeNode* node = NewTreeNode(v);
+    TreeNode* node = NewTreeNode(nodes, v);
     if (!node) return OutOfMemory();
     table[i] = node;
     OX_TRY(InitDirectoryNode(node, i));
@@ -86,9 +108,9 @@ Status ListFlat(TreeNode* const* table, TreeNode* root) {
   return Success();
 }
 
-Status AddCycleGroup(DiskVolume* v, TreeNode* const* table, const DirectoryGraph& graph, int32_t component,
+Status AddCycleGroup(DiskVolume* v, NodePool* nodes, TreeNode* const* table, const DirectoryGraph& graph, int32_t component,
                      uint32_t k, TreeNode* root) {
-  TreeNode* group = NewTreeNode(v);
+  TreeNode* group = NewTreeNode(nodes, v);
   if (!group) return OutOfMemory();
   char name[kNodeNameSize];
   NumberedName(name, "CYCLE", k);
@@ -109,7 +131,7 @@ Status AddCycleGroup(DiskVolume* v, TreeNode* const* table, const DirectoryGraph
 }
 
 // Nests the directories by their parent numbers, taking components in ascending number.
-Status NestDirectories(DiskVolume* v, TreeNode* const* table, DirectoryGraph* graph, TreeNode* root) {
+Status NestDirectories(DiskVolume* v, NodePool* nodes, TreeNode* const* table, DirectoryGraph* graph, TreeNode* root) {
   OX_TRY(FindComponents(graph));
   uint32_t present[kDirectoryCount] = {};
   int32_t member[kDirectoryCount] = {};
@@ -132,24 +154,24 @@ Status NestDirectories(DiskVolume* v, TreeNode* const* table, DirectoryGraph* gr
         return ShownMessage("Invalid directory structure");
       }
     } else if (present[c] > 1) {
-      OX_TRY(AddCycleGroup(v, table, *graph, c, ++groups, root));
+      OX_TRY(AddCycleGroup(v, nodes, table, *graph, c, ++groups, root));
     }
   }
   return Success();
 }
 
-Status LoadAllFiles(TreeNode* const* table) {
+Status LoadAllFiles(NodePool* nodes, TreeNode* const* table) {
   uint32_t counter = 1;
   for (uint32_t i = 0; i < kDirectoryCount; ++i) {
     TreeNode* node = table[i];
-    if (node && !IsGone(node)) OX_TRY(LoadDirectoryFiles(node, &counter));
+    if (node && !IsGone(node)) OX_TRY(LoadDirectoryFiles(nodes, node, &counter));
   }
   return Success();
 }
 
 // A build can fail with directory nodes not yet attached anywhere, so the
 // table, which holds each of them once, decides what is freed.
-void ReleasePartialTree(TreeNode* root, TreeNode** table) {
+void ReleasePartialTree(TreeNode* root, TreeNode** table, NodePool* nodes) {
   for (uint32_t i = 0; i < root->children.count(); ++i) {
     TreeNode* child = root->children.ptr<TreeNode>(i);
     if (!child->hasRecord) FreeNode(child);  // a cycle group; its members are in the table
@@ -171,6 +193,7 @@ void ReleasePartialTree(TreeNode* root, TreeNode** table) {
     FreeNode(table[i]);
     table[i] = nullptr;
   }
+  ReleaseNodePool(nodes);
 }
 
 }  // namespace
@@ -181,16 +204,18 @@ Status BuildDirectoryTree(int32_t view, DiskVolume* v, DirectoryTree* out) {
   const bool tree = view == kViewTree;  // the settings allow only the two views
   // Cleared first, so that no failure leaves the table naming nodes of an earlier tree.
   memset(table, 0, sizeof out->directoryNodes);
+  out->nodes = NodePool{};
+  NodePool* nodes = &out->nodes;
   DirectoryGraph graph;
   OX_TRY(InitGraph(&graph));
-  TreeNode* root = NewTreeNode(v);
+  TreeNode* root = NewTreeNode(nodes, v);
   if (!root) return OutOfMemory();
   Status s = InitNamedNode(root, "");
-  if (s.ok()) s = MakeDirectoryNodes(tree, v, table, &graph);
-  if (s.ok()) s = tree ? NestDirectories(v, table, &graph, root) : ListFlat(table, root);
-  if (s.ok()) s = LoadAllFiles(table);
+  if (s.ok()) s = MakeDirectoryNodes(tree, v, nodes, table, &graph);
+  if (s.ok()) s = tree ? NestDirectories(v, nodes, table, &graph, root) : ListFlat(table, root);
+  if (s.ok()) s = LoadAllFiles(nodes, table);
   if (s.failed()) {
-    ReleasePartialTree(root, table);
+    ReleasePartialTree(root, table, nodes);
     return s;
   }
   out->root = root;
@@ -202,6 +227,7 @@ void FreeDirectoryTree(DirectoryTree* tree) {
     DestroyTree(tree->root);
     FreeNode(tree->root);
   }
+  ReleaseNodePool(&tree->nodes);
   memset(tree, 0, sizeof *tree);
 }
 

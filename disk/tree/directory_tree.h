@@ -21,6 +21,7 @@ using ox::kViewTree;
 struct DirectoryTree {
   TreeNode* root;
   TreeNode* directoryNodes[kDirectoryCount];
+  NodePool nodes;  // where every node of the tree lives
 };
 
 // Builds the tree of the volume, root and table. On failure tree->root is nullptr and
@@ -36,6 +37,6 @@ TreeNode* ListingRoot(TreeNode* root, int32_t view);
 Status OpenDirectoryChain(ChainReader* reader, DiskVolume* volume, int32_t number);
 // Appends a node for every listed file of the directory, in on-disk order. Files
 // without a header are named "headerless" + *counter, which then goes up by one.
-Status LoadDirectoryFiles(TreeNode* directory, uint32_t* counter);
+Status LoadDirectoryFiles(NodePool* nodes, TreeNode* directory, uint32_t* counter);
 
 }  // namespace ox::disk

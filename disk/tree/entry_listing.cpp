@@ -5,7 +5,8 @@
 
 #include "common/bytes.h"
 #include "common/listed_record.h"
-#include "common/name_counter.h"
+#include "common/alloc.h"
+#include "common/sorted_name_count.h"
 #include "common/naming.h"
 #include "disk/tree/directory_tree.h"
 #include "disk/image/layout.h"
@@ -33,19 +34,59 @@ Status EntryDisplayName(const TreeNode* node, const NamingMode& mode, int view, 
   return AppendDuplicateSuffix(name, d, kDiskNameMessages);
 }
 
-Status NumberDuplicates(const PointerList& nodes, const NamingMode& mode, int view) {
-  if (nodes.count() == 0) return Success();  // a file's empty children list
-  NameCounter counter;
-  OX_TRY(counter.Init(nodes.count()));
-  NameBuffer name;
-  for (uint32_t i = 0; i < nodes.count(); ++i) {
-    TreeNode* node = nodes.ptr<TreeNode>(i);
-    OX_TRY(EntryDisplayName(node, mode, view, false, &name));
-    // A file and a directory of the same name do not count against each other.
-    OX_TRY(counter.Count(node->isDirectory ? 1 : 0, name.text, &node->duplicateIndex));
-    OX_TRY(NumberDuplicates(node->children, mode, view));
-  }
+namespace {
+
+// Whether two entries of one directory are listed under the same name (before suffixes).
+// Files whose header and extras are the same bytes name alike; anything else is
+// compared by its built name.
+bool SameDisplayName(const TreeNode* a, const TreeNode* b, const NamingMode& mode, int view) {
+  if (a->isDirectory != b->isDirectory) return false;
+  if (!a->isDirectory && a->hasRecord && b->hasRecord && (a->entry[entry::kFlags] & entry::kHasHeader) &&
+      (b->entry[entry::kFlags] & entry::kHasHeader) &&
+      memcmp(a->entry + entry::kHeader, b->entry + entry::kHeader, entry::kBodyLength - entry::kHeader) == 0 &&
+      a->entry[entry::kBodyFlags] == b->entry[entry::kBodyFlags] &&
+      a->entry[entry::kAttributes] == b->entry[entry::kAttributes])
+    return true;
+  NameBuffer x, y;
+  // Both were built once already: they build again.
+  (void)EntryDisplayName(a, mode, view, false, &x);
+  (void)EntryDisplayName(b, mode, view, false, &y);
+  return x.length == y.length && memcmp(x.text, y.text, x.length) == 0;
+}
+
+// The children of the first `count` nodes, numbered in turn.
+Status NumberChildren(const PointerList& nodes, uint32_t count, const NamingMode& mode, int view) {
+  for (uint32_t i = 0; i < count; ++i) OX_TRY(NumberDuplicates(nodes.ptr<TreeNode>(i)->children, mode, view));
   return Success();
+}
+
+}  // namespace
+
+Status NumberDuplicates(const PointerList& nodes, const NamingMode& mode, int view) {
+  const uint32_t n = nodes.count();
+  if (n == 0) return Success();  // a file's empty children list
+  HeapBlock<NameKey> keys(static_cast<NameKey*>(Allocate(sizeof(NameKey) * n)));
+  if (!keys) return OutOfMemory();
+  NameBuffer name;
+  for (uint32_t i = 0; i < n; ++i) {
+    TreeNode* node = nodes.ptr<TreeNode>(i);
+    Status built = EntryDisplayName(node, mode, view, false, &name);
+    // A name that fails comes after whatever the subtrees of the entries before it hold.
+    if (built.failed()) {
+      OX_TRY(NumberChildren(nodes, i, mode, view));
+      return built;
+    }
+    node->duplicateIndex = 0;
+    // A file and a directory of the same name do not count against each other.
+    keys.get()[i] = NameKey{NameHash(node->isDirectory ? 1 : 0, name.text, name.length), i};
+  }
+  auto same = [&](uint32_t a, uint32_t b) {
+    return SameDisplayName(nodes.ptr<TreeNode>(a), nodes.ptr<TreeNode>(b), mode, view);
+  };
+  auto number = [&](uint32_t item, uint32_t d) { nodes.ptr<TreeNode>(item)->duplicateIndex = d; };
+  OX_TRY(CountSortedNames(keys.get(), n, same, number));
+  keys.reset();
+  return NumberChildren(nodes, n, mode, view);
 }
 
 Status BuildEntryList(const PointerList& nodes, const char* prefix, const NamingMode& mode, int view,

@@ -1,6 +1,7 @@
 #include "disk/tree/tree_node.h"
 
 #include <cstring>
+#include <new>
 
 #include "common/alloc.h"
 #include "common/bytes.h"
@@ -8,10 +9,55 @@
 
 namespace ox::disk {
 
-TreeNode* NewTreeNode(DiskVolume* volume) {
-  TreeNode* node = New<TreeNode>();
-  if (node) node->volume = volume;
+struct alignas(TreeNode) NodeBlock {
+  NodeBlock* next;
+  uint32_t capacity;
+  TreeNode* nodes() { return reinterpret_cast<TreeNode*>(this + 1); }
+};
+
+namespace {
+// Blocks grow from a few nodes, for small images, to about 100 KB each.
+constexpr uint32_t kFirstBlockNodes = 16;
+constexpr uint32_t kMostBlockNodes = 1024;
+}  // namespace
+
+namespace {
+bool AddBlock(NodePool* pool, uint32_t capacity) {
+  auto* made = static_cast<NodeBlock*>(Allocate(sizeof(NodeBlock) + static_cast<size_t>(capacity) * sizeof(TreeNode)));
+  if (!made) return false;
+  made->next = pool->blocks;
+  made->capacity = capacity;
+  pool->blocks = made;
+  pool->used = 0;
+  return true;
+}
+}  // namespace
+
+Status ReserveNodes(NodePool* pool, uint32_t n) {
+  if (pool->blocks && pool->blocks->capacity - pool->used >= n) return Success();
+  return n <= kMostBlockNodes || AddBlock(pool, n) ? Success() : OutOfMemory();
+}
+
+TreeNode* NewTreeNode(NodePool* pool, DiskVolume* volume) {
+  NodeBlock* block = pool->blocks;
+  if (!block || pool->used == block->capacity) {
+    uint32_t capacity = block ? block->capacity * 2 : kFirstBlockNodes;
+    if (capacity > kMostBlockNodes) capacity = kMostBlockNodes;
+    if (!AddBlock(pool, capacity)) return nullptr;
+    block = pool->blocks;
+  }
+  TreeNode* node = new (block->nodes() + pool->used++) TreeNode();
+  node->volume = volume;
   return node;
+}
+
+void ReleaseNodePool(NodePool* pool) {
+  // The nodes hold nothing more by now: their memory goes with the blocks.
+  while (NodeBlock* block = pool->blocks) {
+    pool->blocks = block->next;
+    Release(block);
+  }
+  pool->used = 0;
 }
 
 Status InitDirectoryNode(TreeNode* node, int32_t number) {
@@ -53,7 +99,7 @@ void FreeNode(TreeNode* node) {
   if (!node) return;
   Release(node->createdName);
   node->createdName = nullptr;
-  Delete(node);  // the children list releases its array
+  node->children.Free();
 }
 
 uint8_t IsGone(const TreeNode* node) {

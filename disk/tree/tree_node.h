@@ -29,15 +29,31 @@ struct TreeNode {
   uint8_t removed = 0;                     // named node deleted by a writing operation
 };
 
-// A new node of the volume, every field clear; nullptr when out of memory.
-TreeNode* NewTreeNode(DiskVolume* volume);
+// The nodes of one tree, made in blocks of many rather than one allocation each: a
+// directory of 60,000 files would otherwise make 60,000 small allocations, slow to make
+// and slower to free. A node's memory lives until its pool is released.
+struct NodeBlock;
+struct NodePool {
+  NodeBlock* blocks;  // the newest first
+  uint32_t used;      // nodes taken from the newest block
+};
+
+// A new node of the volume from the pool, every field clear; nullptr when out of memory.
+TreeNode* NewTreeNode(NodePool* pool, DiskVolume* volume);
+// Makes the next n nodes come from one block: a large directory's files lie together,
+// made with one allocation. Small counts are left to the usual blocks.
+Status ReserveNodes(NodePool* pool, uint32_t n);
+// Releases every block of the pool; the nodes' own lists must be freed first
+// (DestroyTree, FreeNode). The pool is then empty and may be used again.
+void ReleaseNodePool(NodePool* pool);
 // Makes the node the directory `number` of its volume and gives it an empty children list.
 Status InitDirectoryNode(TreeNode* node, int32_t number);
 // Makes the node a named node (at most 19 characters are kept) with an empty children list.
 Status InitNamedNode(TreeNode* node, const char* name);
 // Frees the node's subtree, child by child; the node itself stays for FreeNode.
 void DestroyTree(TreeNode* node);
-// Releases the node's created name, its children array and the node; not its children.
+// Releases the node's created name and its children array, not its children; the node's
+// memory stays with its pool.
 void FreeNode(TreeNode* node);
 
 // Set when the node's object is not, or no longer, on the disk.

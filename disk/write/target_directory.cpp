@@ -73,7 +73,7 @@ Status CreateDirectory(DirectoryTree* tree, TreeNode* search, TreeNode* parent, 
   // The Simple view already has a node for every number; the Tree view gets a new one.
   TreeNode* node = tree->directoryNodes[number];
   const bool made = node == nullptr;
-  if (made && !(node = NewTreeNode(v))) return OutOfMemory();
+  if (made && !(node = NewTreeNode(&tree->nodes, v))) return OutOfMemory();
   Status s = InitDirectoryNode(node, number);
   if (s.ok() && node->createdName) s = ShownMessage("ERROR 1091");
   if (s.ok()) {

@@ -3,13 +3,11 @@
 #include <cstring>
 
 #include "common/naming.h"
-#include "tape/plugin/tape_module.h"
 
 namespace ox::tape {
 
-Status BuildEntryName(const uint8_t* zxHeader, uint32_t duplicateIndex, NameBuffer* out) {
-  return BuildFileName(ReadZxHeader(zxHeader), kTapeHeaderExtras, Module().naming, duplicateIndex, kTapeNameMessages,
-                       out);
+Status BuildEntryName(const uint8_t* zxHeader, const NamingMode& mode, uint32_t duplicateIndex, NameBuffer* out) {
+  return BuildFileName(ReadZxHeader(zxHeader), kTapeHeaderExtras, mode, duplicateIndex, kTapeNameMessages, out);
 }
 
 bool IsHeaderlessName(const char* namePart, uint32_t length) {

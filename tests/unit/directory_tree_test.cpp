@@ -442,19 +442,21 @@ TEST(OpenDirectoryChain, RefusesUnusedAndMisplacedDirectories) {
       EXPECT_EQ(reader.position, 32u);
     }
   }
-  TreeNode* node = NewTreeNode(&image.volume);
+  NodePool pool{};
+  TreeNode* node = NewTreeNode(&pool, &image.volume);
   ASSERT_NE(node, nullptr);
   uint32_t counter = 1;
   ASSERT_TRUE(InitNamedNode(node, "named").ok());
-  Status s = LoadDirectoryFiles(node, &counter);
+  Status s = LoadDirectoryFiles(&pool, node, &counter);
   EXPECT_STREQ(s.message(), "ERROR 675");
   EXPECT_TRUE(s.shown());
   ASSERT_TRUE(InitDirectoryNode(node, 0).ok());
   EXPECT_EQ(node->directoryRecord, image.bytes.data() + first * 1024);
-  ASSERT_TRUE(LoadDirectoryFiles(node, &counter).ok());
+  ASSERT_TRUE(LoadDirectoryFiles(&pool, node, &counter).ok());
   EXPECT_EQ(Describe(node), "#0(a)");
   DestroyTree(node);
   FreeNode(node);
+  ReleaseNodePool(&pool);
 }
 
 TEST(BuildDirectoryTree, RealImages) {

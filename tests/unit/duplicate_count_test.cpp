@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "common/name_counter.h"
 #include "common/naming.h"
 #include "common/sorted_name_count.h"
 #include "disk/plugin/disk_module.h"
@@ -43,32 +42,6 @@ const std::vector<std::string> kPool = {"a", "a[2]", "a[2][2]", "a[3]", "A", "b"
 
 }  // namespace
 
-TEST(DuplicateCount, CounterMatchesTheDirectCount) {
-  std::mt19937 random(12);
-  for (int round = 0; round < 80; ++round) {
-    // Small pools repeat names often; large ones make the table grow.
-    size_t distinct = 1 + random() % (round % 2 ? kPool.size() : 4000);
-    size_t count = random() % 1500;
-    std::vector<Named> names;
-    for (size_t i = 0; i < count; ++i) {
-      size_t k = random() % distinct;
-      std::string name = k < kPool.size() ? kPool[k] : "n" + std::to_string(k);
-      names.push_back({static_cast<int>(random() % 2), name});
-    }
-    ox::NameCounter counter;
-    ASSERT_TRUE(counter.Init(static_cast<uint32_t>(random() % 20)).ok());
-    std::vector<uint32_t> fast;
-    for (const auto& [kind, name] : names) {
-      uint32_t d = 99;
-      const char* kept = nullptr;
-      ASSERT_TRUE(counter.Count(static_cast<uint8_t>(kind), name.c_str(), &d, &kept).ok());
-      ASSERT_EQ(kept, name);
-      fast.push_back(d);
-    }
-    ASSERT_EQ(fast, DirectCount(names)) << "round " << round;
-  }
-}
-
 // The sorted count with a hash that collides often (distinct names share runs) and with
 // the real one: the same indexes as the direct count.
 TEST(DuplicateCount, SortedKeysMatchTheDirectCount) {
@@ -85,7 +58,7 @@ TEST(DuplicateCount, SortedKeysMatchTheDirectCount) {
     std::vector<ox::NameKey> keys, spare(count);
     for (uint32_t i = 0; i < count; ++i) {
       const std::string& n = names[i].second;
-      uint32_t h = ox::NameCounter::Hash(0, n.data(), static_cast<uint32_t>(n.size()));
+      uint32_t h = ox::NameHash(0, n.data(), static_cast<uint32_t>(n.size()));
       // The weak hash puts its few values in each of the sort's digits.
       keys.push_back({weak ? h % 5 << (h / 5 % 3 * 11) : h, i});
     }
@@ -113,14 +86,20 @@ TEST(DuplicateCount, TapeListingMatchesTheDirectCount) {
         headerless.push_back(++blocks);
         continue;
       }
-      const std::string& field = kPool[random() % kPool.size()];
+      // Different headers that name alike: padding bytes that are dropped, and a byte
+      // escaped as the text another name holds.
+      static const std::vector<std::string> kAlike = {"*", "#2A"};
+      const size_t k = random() % (kPool.size() + kAlike.size());
+      std::string field = k < kPool.size() ? kPool[k] : kAlike[k - kPool.size()];
+      const char pad = " \0\x1F"[random() % 3];
+      field.resize(10, pad);
       uint8_t type = static_cast<uint8_t>(random() % 2 ? 3 : 0);
       tape.File(type, field, {1});
       uint8_t header[17] = {type};
-      for (size_t c = 0; c < 10; ++c) header[1 + c] = c < field.size() ? field[c] : ' ';
+      for (size_t c = 0; c < 10; ++c) header[1 + c] = static_cast<uint8_t>(field[c]);
       header[11] = 1;
       ox::NameBuffer bare;
-      ASSERT_TRUE(ox::tape::BuildEntryName(header, 0, &bare).ok());
+      ASSERT_TRUE(ox::tape::BuildEntryName(header, ox::DefaultNamingMode(), 0, &bare).ok());
       names.push_back({0, bare.text});
       headerless.push_back(0);
     }
@@ -153,6 +132,9 @@ TEST(DuplicateCount, DiskDirectoryMatchesTheDirectCount) {
         b.AddDirectory(++directories, 0, dirName);
         names.push_back({1, dirName});
       } else {
+        // Files may also name alike from different bytes: a byte escaped as the text another holds.
+        static const std::vector<std::string> kAlike = {"*", "#2A"};
+        if (random() % 4 == 0) name = kAlike[random() % 2];
         FileSpec f;
         f.name = name.empty() ? "a" : name;
         b.AddFile(0, f);
