@@ -127,6 +127,8 @@ TEST_P(SettingsPlace, AReadOnlyPluginFolderSavesWhereTheUserCanWrite) {
   plugin.SaveOptions(name);
   EXPECT_TRUE(fs::exists(withoutHost));
   EXPECT_FALSE(fs::exists(dir_ / "small"));
+  // The folder only counts as read-only: a file the save made there would now win.
+  fs::remove(withoutHost);
 
   // The host's settings folder, made when it is missing.
   const std::string hostFolder = dir_ / "host" + kSep + "settings";
