@@ -66,7 +66,7 @@ TEST(ConfigChoice, FollowsTheRuleInItsOrder) {
       {"XDG_CONFIG_HOME unset", true, false, nullptr, "", inHomeConfig},
       {"XDG_CONFIG_HOME empty", true, false, "", "", inHomeConfig},
       {"XDG_CONFIG_HOME relative", true, false, "relative/config", "", inHomeConfig},
-      {"host's folder too long", true, false, xdg.c_str(), longFolder + "tc.ini", inXdg},
+      {"host's folder too long", true, false, xdg.c_str(), longFolder + "fm.ini", inXdg},
       {"XDG folder too long", true, false, longXdg.c_str(), "", beside},
   };
   for (const Row& r : rows) {
@@ -100,8 +100,8 @@ TEST(ConfigChoice, TakesOnlyAUsableHostRecord) {
   record.size = sizeof record;
   record.interfaceVersionLow = 10;
   record.interfaceVersionHigh = 2;
-  strcpy(record.hostSettingsFile, "C:\\tc\\wincmd.ini");
-  EXPECT_STREQ(HostSettingsFile(&record), "C:\\tc\\wincmd.ini");
+  strcpy(record.hostSettingsFile, "C:\\fm\\host.ini");
+  EXPECT_STREQ(HostSettingsFile(&record), "C:\\fm\\host.ini");
   strcpy(record.hostSettingsFile, "/home/u/.config/fm/fm.xml");
   EXPECT_STREQ(HostSettingsFile(&record), "/home/u/.config/fm/fm.xml");
   record.size = sizeof record + 16;  // a later host's larger record
@@ -118,7 +118,7 @@ TEST(ConfigChoice, TakesOnlyAUsableHostRecord) {
   bad = record;
   bad.hostSettingsFile[0] = 0;
   EXPECT_EQ(HostSettingsFile(&bad), nullptr) << "empty";
-  strcpy(bad.hostSettingsFile, "wincmd.ini");
+  strcpy(bad.hostSettingsFile, "host.ini");
   EXPECT_EQ(HostSettingsFile(&bad), nullptr) << "no folder";
 }
 

@@ -117,13 +117,13 @@ TEST_P(SettingsPlace, AReadOnlyPluginFolderSavesWhereTheUserCanWrite) {
   plugin.Give(nullptr);
   DefaultParamsRecord bad = {};
   bad.size = sizeof bad - 1;
-  strcpy(bad.hostSettingsFile, (dir_ / "small" + kSep + "tc.ini").c_str());
+  strcpy(bad.hostSettingsFile, (dir_ / "small" + kSep + "fm.ini").c_str());
   plugin.Give(&bad);
   bad.size = sizeof bad;
   memset(bad.hostSettingsFile, 'u', sizeof bad.hostSettingsFile);
   plugin.Give(&bad);
   plugin.Give("");
-  plugin.Give("wincmd.ini");
+  plugin.Give("host.ini");
   plugin.SaveOptions(name);
   EXPECT_TRUE(fs::exists(withoutHost));
   EXPECT_FALSE(fs::exists(dir_ / "small"));
@@ -132,7 +132,7 @@ TEST_P(SettingsPlace, AReadOnlyPluginFolderSavesWhereTheUserCanWrite) {
 
   // The host's settings folder, made when it is missing.
   const std::string hostFolder = dir_ / "host" + kSep + "settings";
-  plugin.Give(hostFolder + kSep + "wincmd.ini");
+  plugin.Give(hostFolder + kSep + "host.ini");
   plugin.SaveOptions(name);
   EXPECT_TRUE(fs::exists(hostFolder + kSep + "Oxwen.cfg"));
 
@@ -143,7 +143,7 @@ TEST_P(SettingsPlace, AReadOnlyPluginFolderSavesWhereTheUserCanWrite) {
   decimal.ParamsInDecimal = 1;
   strcpy(decimal.FieldPrefix[5], "at");
   ox::SaveSettings(otherConfig.c_str(), &decimal);
-  plugin.Give(otherHost + kSep + "tc.ini");
+  plugin.Give(otherHost + kSep + "fm.ini");
   plugin.SaveOptions(name);  // stores the live naming, which must be the one read
   EXPECT_FALSE(ox::NamingModesDiffer(StoredNaming(otherConfig), decimal));
   if (withoutHost != beside) {
@@ -159,7 +159,7 @@ TEST_P(SettingsPlace, APluginFolderHoldingTheFileKeepsIt) {
   oxtest::ScopedReadOnlyFolders readOnly;
   PluginCopy plugin(name, dir_ / "plugin");
   ASSERT_EQ(plugin.error, "");
-  plugin.Give(dir_ / "host" + kSep + "wincmd.ini");
+  plugin.Give(dir_ / "host" + kSep + "host.ini");
   plugin.SaveOptions(name);
   std::ifstream in(beside);
   std::string text((std::istreambuf_iterator<char>(in)), {});
