@@ -62,6 +62,15 @@ constexpr size_t kHeaderBytesWritten =
     offsetof(HeaderRecord, fileAttributes) + sizeof(int32_t);
 #endif
 
+// What a host tells a plugin once it is loaded: its interface version and the full
+// path of the host's own settings file.
+struct DefaultParamsRecord {
+  int32_t size;  // of the record, as the host knows it
+  uint32_t interfaceVersionLow;
+  uint32_t interfaceVersionHigh;
+  char hostSettingsFile[kNameField];
+};
+
 // ProcessFile operations.
 enum Operation : int32_t { kSkip = 0, kTest = 1, kExtract = 2 };
 
@@ -93,5 +102,6 @@ using GetPackerCapsFn = int(OX_HOSTCALL*)();
 using ConfigurePackerFn = void(OX_HOSTCALL*)(void*, void*);
 using SetChangeVolProcFn = void(OX_HOSTCALL*)(void*, ChangeVolProc);
 using SetProcessDataProcFn = void(OX_HOSTCALL*)(void*, ProcessDataProc);
+using PackSetDefaultParamsFn = void(OX_HOSTCALL*)(DefaultParamsRecord*);
 
 }  // namespace ox::host

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "common/config_choice.h"
 #include "common/settings.h"
 #include "platform/module.h"
 
@@ -12,7 +13,9 @@ namespace ox {
 struct PluginModule {
   plat::ModuleHandle instance = nullptr;
   bool refused = false;
-  ConfigPaths paths = {};  // empty when they could not be formed
+  ConfigPaths paths = {};  // empty when they could not be formed; ConfigFilePath is the chosen file
+  char besideModule[kPathBufferSize] = {};  // Oxwen.cfg beside the module, the first choice
+  ConfigPlace configPlace = ConfigPlace::kBesideModule;
 };
 
 // The lengths of the module's own path a plugin accepts, and the text of the box the
@@ -24,8 +27,13 @@ struct ModulePathRule {
   const char* refusalTitle;
 };
 
-// Keeps the instance, checks the module path and forms the configuration paths.
-// False when the load is refused.
+// Keeps the instance, checks the module path, forms the paths beside the module and
+// chooses the configuration file. False when the load is refused.
 bool AttachPluginModule(PluginModule* module, plat::ModuleHandle self, const ModulePathRule& rule);
+
+// Chooses the configuration file again with the host's settings file of the record; a
+// record that cannot be used keeps the choice. True when the file changed, so that the
+// plugin reads its settings from the new one.
+bool TakeHostSettingsFile(PluginModule* module, const host::DefaultParamsRecord* record);
 
 }  // namespace ox

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/folder_access.h"
 #include "platform/profile.h"
 
 namespace ox {
@@ -23,6 +24,11 @@ void WriteDecimal(const char* configPath, const char* key, int32_t value) {
     v /= 10;
   } while (v);
   plat::ProfileWriteString(kConfigSection, key, p, configPath);
+}
+
+void WriteNamingMode(const char* configPath, NamingMode* mode) {
+  mode->Version = kNamingModeVersion;
+  plat::ProfileWriteStruct(kConfigSection, kKeyFileNamingMode, mode, sizeof *mode, configPath);
 }
 
 }  // namespace
@@ -50,15 +56,21 @@ void LoadSettings(const char* configPath, DiskSettings* settings) {
 }
 
 void SaveSettings(const char* configPath, NamingMode* mode) {
-  mode->Version = kNamingModeVersion;
-  plat::ProfileWriteStruct(kConfigSection, kKeyFileNamingMode, mode, sizeof *mode, configPath);
+  plat::MakeFoldersFor(configPath);
+  WriteNamingMode(configPath, mode);
 }
 
 void SaveSettings(const char* configPath, DiskSettings* settings) {
+  plat::MakeFoldersFor(configPath);
   WriteDecimal(configPath, kKeyDirStructViewMode, settings->DirStructViewMode);
   WriteDecimal(configPath, kKeyNewImageFormat, settings->NewImageFormat);
-  SaveSettings(configPath, &settings->Naming);
+  WriteNamingMode(configPath, &settings->Naming);
   plat::ProfileWriteStruct(kConfigSection, kKeyBootConfig, settings->BootConfig, kBootConfigSize, configPath);
+}
+
+void SaveImageName(const char* configPath, const char* name) {
+  plat::MakeFoldersFor(configPath);
+  plat::ProfileWriteString(kConfigSection, kKeyDefImageName, name, configPath);
 }
 
 bool NamingModesDiffer(const NamingMode& a, const NamingMode& b) {

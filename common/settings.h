@@ -1,4 +1,5 @@
-// The settings both plugins keep in the shared configuration file beside their modules.
+// The settings both plugins and the tool keep in the shared configuration file (where it
+// is kept: common/config_choice.h).
 // These are pure functions over records and paths; each program holds its own live
 // settings as module-wide state and passes them in.
 #pragma once
@@ -63,8 +64,13 @@ void LoadSettings(const char* configPath, DiskSettings* settings);
 void LoadSettings(const char* configPath, NamingMode* mode);
 
 // Both set Version of the live record to 3 before writing; failures are not reported.
+// Every save first makes the folders on the way to the file, which a file kept away from
+// its module may not have yet.
 void SaveSettings(const char* configPath, DiskSettings* settings);
 void SaveSettings(const char* configPath, NamingMode* mode);
+
+// The tool: its remembered DefImageName.
+void SaveImageName(const char* configPath, const char* name);
 
 // Whether two records would name entries differently (Version is not compared).
 bool NamingModesDiffer(const NamingMode& a, const NamingMode& b);

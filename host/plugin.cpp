@@ -23,6 +23,7 @@ std::string Plugin::Load(const std::string& path) {
   bind(configurePacker, "ConfigurePacker");
   bind(setChangeVolProc, "SetChangeVolProc");
   bind(setProcessDataProc, "SetProcessDataProc");
+  bind(packSetDefaultParams, "PackSetDefaultParams");
   if (!openArchive || !readHeader || !processFile || !closeArchive)
     return "plugin " + path + " lacks the reading exports";
   return "";

@@ -18,6 +18,7 @@ struct Plugin {
   ox::host::ConfigurePackerFn configurePacker = nullptr;
   ox::host::SetChangeVolProcFn setChangeVolProc = nullptr;
   ox::host::SetProcessDataProcFn setProcessDataProc = nullptr;
+  ox::host::PackSetDefaultParamsFn packSetDefaultParams = nullptr;  // optional
 
   // Capability flags, or -1 when the plugin does not report them.
   int Caps() const { return getPackerCaps ? getPackerCaps() : -1; }

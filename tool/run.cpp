@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/config_choice.h"
 #include "common/host_api.h"
 #include "common/installed_plugins.h"
 #include "common/settings.h"
@@ -61,16 +62,18 @@ int ShowDebugText(const char* commandLine, const Arguments& args) {
   return kExitDebug;
 }
 
-// The settings file beside the program, or false when the program's own path does not fit
-// in 260 characters: then the remembered name is neither read nor written anywhere else.
+// The tool's settings file, by the rule of the plugins (it has no host to name one): beside
+// the program when that folder is writable or holds the file, else the user's settings
+// folder where the platform has one. False when there is none, as when the program's own
+// path does not fit in 260 characters on Windows: then the remembered name is neither read
+// nor written anywhere.
 bool ToolConfigPath(plat::ModuleHandle module, char* configPath) {
   char own[kPathBufferSize];
   uint32_t n = plat::GetModulePath(module, own, sizeof own);
-  if (n == 0 || n > kOwnPathLimit) return false;
-  ConfigPaths paths;
-  if (!BuildConfigPath(own, &paths)) return false;
-  memcpy(configPath, paths.ConfigFilePath, sizeof paths.ConfigFilePath);
-  return true;
+  ConfigPaths paths = {};
+  if (n == 0 || n > kOwnPathLimit || !BuildConfigPath(own, &paths)) paths.ConfigFilePath[0] = 0;
+  ChooseConfigFile(paths.ConfigFilePath, nullptr, configPath);
+  return configPath[0] != 0;
 }
 
 bool FileExists(const char* path) {
@@ -158,7 +161,7 @@ int RunTool(plat::ModuleHandle module, const char* commandLine) {
       return kExitPathTooLong;
     }
     // Remembered before the file is made, so a failed creation still keeps the name.
-    if (haveConfig) plat::ProfileWriteString(kConfigSection, kKeyDefImageName, name, configPath);
+    if (haveConfig) SaveImageName(configPath, name);
   }
 
   if (FileExists(target)) {

@@ -67,6 +67,15 @@ OX_EXPORT int OX_HOSTCALL GetPackerCaps() {
          host::kCapsSearchText;
 }
 
+// The host names its own settings file once the plugin is loaded, perhaps after the
+// settings were read: when that moves the configuration file, they are read again from it.
+OX_EXPORT void OX_HOSTCALL PackSetDefaultParams(host::DefaultParamsRecord* params) {
+  DiskModule& m = Module();
+  if (m.refused || !TakeHostSettingsFile(&m, params)) return;
+  m.settings = DefaultDiskSettings();
+  LoadSettings(m.paths.ConfigFilePath, &m.settings);
+}
+
 OX_EXPORT void OX_HOSTCALL ConfigurePacker(void* parent, void*) {
   if (Module().refused) return;
   OptionsDialog options(Module().settings, Module().paths.ConfigFilePath);

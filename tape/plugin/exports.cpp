@@ -78,6 +78,15 @@ OX_EXPORT int OX_HOSTCALL DeleteFiles(char* packedFile, char* deleteList) {
 
 OX_EXPORT int OX_HOSTCALL GetPackerCaps() { return Module().refused ? 0 : kPackerCaps; }
 
+// The host names its own settings file once the plugin is loaded, perhaps after the
+// settings were read: when that moves the configuration file, they are read again from it.
+OX_EXPORT void OX_HOSTCALL PackSetDefaultParams(host::DefaultParamsRecord* params) {
+  TapeModule& m = Module();
+  if (m.refused || !TakeHostSettingsFile(&m, params)) return;
+  m.naming = DefaultNamingMode();
+  if (m.paths.ConfigFilePath[0]) LoadSettings(m.paths.ConfigFilePath, &m.naming);
+}
+
 OX_EXPORT void OX_HOSTCALL ConfigurePacker(void* parent, void* dllInstance) {
   (void)dllInstance;  // the dialog comes from the instance kept at load
   TapeModule& module = Module();

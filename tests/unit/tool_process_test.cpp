@@ -106,7 +106,7 @@ class ToolRun : public testing::Test {
     ToolResult run;
 #ifdef _WIN32
     std::thread user(AnswerDialogs, a, &run);
-    static_cast<oxtest::ProcessResult&>(run) = oxtest::RunProcess(toolDir / kTool, args, cwd);
+    static_cast<oxtest::ProcessResult&>(run) = oxtest::RunProcess(toolDir / kTool, args, cwd, env);
     user.join();
 #else
     // Without windows the dialogs follow a script; unscripted they answer OK and Create.
@@ -117,8 +117,9 @@ class ToolRun : public testing::Test {
       script += "click=" + std::to_string(a.name);
     }
     if (a.image) script += (script.empty() ? "" : ";") + std::string("104:click=") + std::to_string(a.image);
-    static_cast<oxtest::ProcessResult&>(run) =
-        oxtest::RunProcess(toolDir / kTool, args, cwd, {{"OXWEN_DIALOG_SCRIPT", script}});
+    auto withScript = env;
+    withScript.emplace_back("OXWEN_DIALOG_SCRIPT", script);
+    static_cast<oxtest::ProcessResult&>(run) = oxtest::RunProcess(toolDir / kTool, args, cwd, withScript);
 #endif
     return run;
   }
@@ -136,6 +137,7 @@ class ToolRun : public testing::Test {
   }
 
   TempDir toolDir, work;
+  std::vector<std::pair<std::string, std::string>> env;  // more environment for the runs
 };
 
 }  // namespace
@@ -398,18 +400,46 @@ TEST_F(ToolRun, TheCurrentDirectoryMayHaveAtMost1019Characters) {
   EXPECT_TRUE(fs::exists(work / "x.tap"));
 }
 
-// A tool whose own path is longer than 260 characters has no settings file: the name
-// starts empty and is remembered nowhere, neither beside the tool nor in the current directory.
-// (The plugin, which refuses so long a path of its own, is found in the current directory.)
-TEST_F(ToolRun, WithoutRoomForItsOwnPathNothingIsRemembered) {
+// A tool whose own path is longer than 260 characters has no settings file beside it: the
+// name is remembered in the user's settings folder, neither beside the tool nor in the
+// current directory. (The plugin, which refuses so long a path of its own, is found in the
+// current directory.)
+TEST_F(ToolRun, WithoutRoomForItsOwnPathTheUserFolderRemembers) {
   std::string deep = DeepDirectory(toolDir.path() + "/deep", 300);
   fs::copy_file(toolDir / kTool, deep + "/" + kTool);
-  oxtest::ProcessResult run =
-      oxtest::RunProcess(deep + "/" + kTool, {"-newtap", "-askname", Quoted(work.path())}, toolDir.path());
+  TempDir xdg;
+  oxtest::ProcessResult run = oxtest::RunProcess(deep + "/" + kTool, {"-newtap", "-askname", Quoted(work.path())},
+                                                 toolDir.path(), {{"XDG_CONFIG_HOME", xdg.path()}});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.output, "");
-  EXPECT_EQ(WorkFiles(), std::vector<std::string>{".tap"});
+  EXPECT_EQ(WorkFiles(), std::vector<std::string>{"empty.tap"});
   EXPECT_FALSE(fs::exists(deep + "/Oxwen.cfg"));
   EXPECT_FALSE(fs::exists(Config()));
+  EXPECT_TRUE(fs::exists(xdg / "oxwen/Oxwen.cfg"));
 }
 #endif
+
+// The tool keeps its settings by the plugins' rule: beside it when its folder is writable or
+// holds the file, else in the user's settings folder (none on Windows: beside it all the same).
+TEST_F(ToolRun, AReadOnlyFolderRemembersTheNameElsewhere) {
+  TempDir xdg;
+  env = {{"OXWEN_FOLDERS_READ_ONLY", "1"}, {"XDG_CONFIG_HOME", xdg.path()}};
+  ToolResult run = Start({"-newtap", "-askname", Quoted(work.path())}, NameDialog(kOk, "game.tap"));
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(fs::exists(work / "game.tap"));
+#ifdef _WIN32
+  EXPECT_EQ(StoredName(), "game.tap");
+#else
+  EXPECT_FALSE(fs::exists(Config()));
+  char name[256];
+  plat::ProfileReadString("vorkel", "DefImageName", "", name, sizeof name, (xdg / "oxwen/Oxwen.cfg").c_str());
+  EXPECT_STREQ(name, "game.tap");
+  // A settings file beside the tool keeps being used.
+  WriteText(Config(), "[vorkel]\nDefImageName=kept.tap\n");
+  run = Start({"-newtap", "-askname", Quoted(work.path())}, NameDialog(kOk, "next.tap"));
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(StoredName(), "next.tap");
+  plat::ProfileReadString("vorkel", "DefImageName", "", name, sizeof name, (xdg / "oxwen/Oxwen.cfg").c_str());
+  EXPECT_STREQ(name, "game.tap");
+#endif
+}
