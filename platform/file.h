@@ -40,6 +40,9 @@ bool CloseFile(Handle file);
 bool GetFileSize(Handle file, uint64_t* size);
 bool ReadFile(Handle file, void* buffer, uint32_t count, uint32_t* done);
 bool WriteFile(Handle file, const void* buffer, uint32_t count, uint32_t* done);
+// Reads from an offset of the file (its position is then unspecified): what a reader that
+// jumps about needs, in one call.
+bool ReadFileAt(Handle file, uint64_t offset, void* buffer, uint32_t count, uint32_t* done);
 bool SeekFile(Handle file, int64_t offset, Origin origin, uint64_t* position);
 // Cuts the file at its current position.
 bool TruncateFile(Handle file);

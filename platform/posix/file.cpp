@@ -248,6 +248,25 @@ bool ReadFile(Handle file, void* buffer, uint32_t count, uint32_t* done) {
   return true;
 }
 
+bool ReadFileAt(Handle file, uint64_t offset, void* buffer, uint32_t count, uint32_t* done) {
+  *done = 0;
+  seam::Injected fault = seam::TakeFileFault();
+  if (fault == seam::Injected::kFail || (fault == seam::Injected::kShort && count == 0)) return InjectedFailure();
+  if (fault == seam::Injected::kShort) count -= 1;
+  if (offset > static_cast<uint64_t>(INT64_MAX)) return Fail(kErrInvalidParameter);
+  auto* p = static_cast<uint8_t*>(buffer);
+  while (*done < count) {
+    ssize_t n = pread(static_cast<int>(file), p + *done, count - *done, static_cast<off_t>(offset + *done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return FailErrno();
+    }
+    if (n == 0) break;
+    *done += static_cast<uint32_t>(n);
+  }
+  return true;
+}
+
 bool WriteFile(Handle file, const void* buffer, uint32_t count, uint32_t* done) {
   *done = 0;
   seam::Injected fault = seam::TakeFileFault();

@@ -81,6 +81,22 @@ bool ReadFile(Handle file, void* buffer, uint32_t count, uint32_t* done) {
   return ok != 0;
 }
 
+bool ReadFileAt(Handle file, uint64_t offset, void* buffer, uint32_t count, uint32_t* done) {
+  *done = 0;
+  seam::Injected fault = seam::TakeFileFault();
+  if (fault == seam::Injected::kFail || (fault == seam::Injected::kShort && count == 0)) return InjectedFailure();
+  if (fault == seam::Injected::kShort) count -= 1;
+  // A synchronous handle reads at the offset the record gives.
+  OVERLAPPED at = {};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD n = 0;
+  BOOL ok = ::ReadFile(H(file), buffer, count, &n, &at);
+  *done = n;
+  // Reading at or past the end is an empty read, as with a plain read there.
+  return ok != 0 || GetLastError() == ERROR_HANDLE_EOF;
+}
+
 bool WriteFile(Handle file, const void* buffer, uint32_t count, uint32_t* done) {
   *done = 0;
   seam::Injected fault = seam::TakeFileFault();

@@ -20,26 +20,37 @@ Status OpenAndMap(const char* path, const TapeAccess& access, TapeImage* image) 
   uint64_t size;
   if (!plat::GetFileSize(image->file, &size) || size >= kMaxImageBytes) return openError;
   image->size = static_cast<uint32_t>(size);
-  if (image->size == 0) return Success();  // an empty tape has nothing to map
-  if (!plat::CreateMapping(image->file, access.writablePages, &image->mapping)) return openError;
-  if (!plat::MapView(image->mapping, access.writableView, &image->view)) return openError;
+  // Reading goes through the file; only a writing operation, which moves blocks within
+  // the tape, maps it. An empty tape has nothing to map.
+  if (image->size == 0 || !access.mapped) return Success();
+  if (!plat::CreateMapping(image->file, true, &image->mapping)) return openError;
+  if (!plat::MapView(image->mapping, true, &image->view)) return openError;
   return Success();
 }
 
 }  // namespace
 
-Status ListTapeBytes(const uint8_t* bytes, uint32_t size, TapeListing* listing) {
+Status ListTape(TapeWindow& tape, TapeListing* listing) {
   // One reading of the clock for the whole open: every entry shares it.
-  OX_TRY(StartTapeListing(listing, CurrentDosDateTime(), size));
-  OX_TRY(ScanTapeBlocks(bytes, size, 0, listing));
+  OX_TRY(StartTapeListing(listing, CurrentDosDateTime(), tape.size()));
+  OX_TRY(tape.Open());
+  OX_TRY(ScanTapeBlocks(tape, 0, listing));
   return FinishTapeListing(listing);
+}
+
+Status ReadDataBlock(TapeImage* image, const TapeEntry& entry, const uint8_t** block) {
+  *block = image->tape.At(entry.dataAt + 2ULL, entry.dataLength + 2u);
+  return *block ? Success() : HostCode(kHostERead);
 }
 
 Status OpenTapeImage(const char* archiveName, const TapeAccess& access, TapeImage** opened) {
   *opened = nullptr;
   TapeImage* image = New<TapeImage>();
   Status status = image ? OpenAndMap(archiveName, access, image) : OutOfMemory();
-  if (status.ok()) status = ListTapeBytes(image->view, image->size, &image->listing);
+  if (status.ok()) {
+    image->tape = image->view ? TapeWindow(image->view, image->size) : TapeWindow(image->file, image->size);
+    status = ListTape(image->tape, &image->listing);
+  }
   if (status.failed()) {
     // The open's own failure is the one reported; a release failing after it adds nothing.
     if (image) (void)CloseTapeImage(image);

@@ -13,29 +13,22 @@ namespace ox::tape {
 namespace {
 
 Status BadData() { return HostCode(kHostBadData); }
+// A tape that cannot be read is as one that cannot be opened or mapped.
+Status Unreadable() { return HostCode(kHostEOpen); }
 
-constexpr uint32_t kReservedEntriesBound = 4000000;
-
-// The 17-byte header of an entry that has one, in whichever part holds it.
-const uint8_t* EntryHeader(const TapeListing& listing, const TapeEntry& entry) {
-  const TapePart& part =
-      listing.partCount > 1 && entry.headerAt >= listing.parts[1].base ? listing.parts[1] : listing.parts[0];
-  return part.bytes + (entry.headerAt - part.base) + 3;
-}
+constexpr uint32_t kReservedEntriesBound = 2000000;
 
 // The name of an entry with a header, without its suffix.
 void BareName(const TapeListing& listing, const TapeEntry& entry, NameBuffer* out) {
   // The listing has built it once: it fits.
-  (void)BuildEntryName(EntryHeader(listing, entry), listing.naming, 0, out);
+  (void)BuildEntryName(entry.header, listing.naming, 0, out);
 }
 
 // Whether two entries with headers have the same name. Equal headers name alike; other
 // headers may still (bytes that are dropped or escaped), so their names are compared.
 bool SameName(const TapeListing& listing, const TapeEntry& a, const TapeEntry& b) {
   if (a.nameLength != b.nameLength) return false;
-  const uint8_t* x = EntryHeader(listing, a);
-  const uint8_t* y = EntryHeader(listing, b);
-  if (memcmp(x, y, kZxHeaderBytes) == 0) return true;
+  if (memcmp(a.header, b.header, kZxHeaderBytes) == 0) return true;
   NameBuffer p, q;
   BareName(listing, a, &p);
   BareName(listing, b, &q);
@@ -55,28 +48,31 @@ Status StartTapeListing(TapeListing* listing, uint32_t fileTime, uint32_t tapeBy
   return listing->keys.Reserve(expected);
 }
 
-Status ScanTapeBlocks(const uint8_t* bytes, uint32_t size, uint32_t base, TapeListing* listing) {
-  if (listing->partCount == 2) return HostCode(kHostBadData);  // never asked for: a listing has two parts at most
-  listing->parts[listing->partCount++] = TapePart{bytes, base};
+Status ScanTapeBlocks(TapeWindow& tape, uint32_t base, TapeListing* listing) {
+  const uint32_t size = tape.size();
   uint64_t pos = 0;
   NameBuffer name;
   while (pos != size) {
     // A block that ran past the end has left pos beyond the size.
     if (pos + 4 > size) return BadData();
-    if (ReadU16(bytes + pos) < 2) return BadData();
+    const uint8_t* block = tape.At(pos, 3);  // the length word and the flag
+    if (!block) return Unreadable();
+    if (ReadU16(block) < 2) return BadData();
     TapeEntry* entry;
     OX_TRY(listing->entries.Append(&entry));
     entry->headerAt = kNoBlock;
     entry->dataAt = kNoBlock;
     bool header = false;
-    if (bytes[pos + 2] == kHeaderFlag && ReadU16(bytes + pos) == kHeaderBlockLength) {
+    if (block[2] == kHeaderFlag && ReadU16(block) == kHeaderBlockLength) {
       if (pos + kHeaderBlockBytes > size) return BadData();
-      if (!TapeSumIsZero(bytes + pos + 2, kHeaderBlockLength)) return HostCode(kHostBadArchive);
+      if (!(block = tape.At(pos, kHeaderBlockBytes))) return Unreadable();
+      if (!TapeSumIsZero(block + 2, kHeaderBlockLength)) return HostCode(kHostBadArchive);
       header = true;
       entry->headerAt = base + static_cast<uint32_t>(pos);
+      memcpy(entry->header, block + 3, kZxHeaderBytes);
       // Too long a name fails here, in tape order with the block faults.
-      OX_TRY(BuildEntryName(bytes + pos + 3, listing->naming, 0, &name));
-      entry->nameLength = name.length;
+      OX_TRY(BuildEntryName(entry->header, listing->naming, 0, &name));
+      entry->nameLength = static_cast<uint8_t>(name.length);  // at most 147 characters
       NameKey* key;
       OX_TRY(listing->keys.AppendRun(1, &key));
       *key = NameKey{NameHash(0, name.text, name.length), listing->entries.count() - 1};
@@ -87,10 +83,12 @@ Status ScanTapeBlocks(const uint8_t* bytes, uint32_t size, uint32_t base, TapeLi
     }
     // Attach the data block; a header block at the end of the tape fails here.
     if (pos + 4 > size) return BadData();
-    uint32_t length = ReadU16(bytes + pos);
+    if (!(block = tape.At(pos, 3))) return Unreadable();
+    uint32_t length = ReadU16(block);
     if (length < 2) return BadData();
-    if (!header || bytes[pos + 2] != kHeaderFlag) {
+    if (!header || block[2] != kHeaderFlag) {
       entry->dataAt = base + static_cast<uint32_t>(pos);
+      entry->dataLength = static_cast<uint16_t>(length - 2);
       pos += length + 2;
     }
     if (pos > size) return BadData();
@@ -121,11 +119,7 @@ void ListedTapeName(const TapeListing& listing, const TapeEntry& entry, NameBuff
     return;
   }
   // The listing has checked that the name and its suffix fit.
-  (void)BuildEntryName(EntryHeader(listing, entry), listing.naming, entry.number, out);
-}
-
-uint32_t TapeDataLength(const uint8_t* tape, const TapeEntry& entry) {
-  return entry.dataAt == kNoBlock ? 0 : ReadU16(tape + entry.dataAt) - 2u;
+  (void)BuildEntryName(entry.header, listing.naming, entry.number, out);
 }
 
 }  // namespace ox::tape

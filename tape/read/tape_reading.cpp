@@ -11,25 +11,30 @@ namespace ox::tape {
 
 namespace {
 
-// The data block's bytes lie inside the file and its checksum is right.
-bool DataBlockSound(const TapeImage* image, const TapeEntry& entry) {
-  uint64_t offset = entry.dataAt + 3ULL;
-  uint32_t n = TapeDataLength(image->view, entry);
-  if (offset + n + 1 > image->size) return false;
-  return TapeSumIsZero(image->view + entry.dataAt + 2, n + 2);
+// The entry's data, read and checked: nullptr in *body without data. A block that runs
+// past the end of the file or fails its checksum makes the tape bad.
+Status SoundData(TapeImage* image, const TapeEntry& entry, const uint8_t** body) {
+  *body = nullptr;
+  if (entry.dataAt == kNoBlock) return Success();
+  if (entry.dataAt + 3ULL + entry.dataLength + 1 > image->size) return HostCode(kHostBadArchive);
+  const uint8_t* block;
+  OX_TRY(ReadDataBlock(image, entry, &block));
+  if (!TapeSumIsZero(block, entry.dataLength + 2u)) return HostCode(kHostBadArchive);
+  *body = block + 1;
+  return Success();
 }
 
-Status Extract(const TapeImage* image, const TapeEntry& entry, const char* destName) {
+Status Extract(const TapeEntry& entry, const uint8_t* body, const char* destName) {
   plat::Handle out;
   if (!plat::OpenFile(destName, plat::kAccessWrite, plat::kShareNone, plat::Disposition::kCreateAlways,
                       plat::kHintSequential, &out))
     return HostCode(kHostECreate);
   int32_t result = kHostSuccess;
-  if (entry.dataAt != kNoBlock) {
-    uint32_t n = TapeDataLength(image->view, entry);
+  if (body) {
+    uint32_t n = entry.dataLength;
     uint32_t written = 0;
     // A write that moves fewer bytes than asked has failed as surely as one that reports it.
-    if (!plat::WriteFile(out, image->view + entry.dataAt + 3, n, &written) || written != n) result = kHostEWrite;
+    if (!plat::WriteFile(out, body, n, &written) || written != n) result = kHostEWrite;
   }
   if (result == kHostSuccess) {
     // The extracted file carries the time of extraction, to the DOS resolution.
@@ -49,7 +54,7 @@ host::HeaderRecord* CurrentTapeRecord(TapeImage* image) {
   ListedTapeName(image->listing, entry, &name);
   const bool hasData = entry.dataAt != kNoBlock;
   // The image's record was filled whole at open; each entry rewrites what differs.
-  RefillListedRecord(name.text, name.length, TapeDataLength(image->view, entry), hasData ? image->listing.fileTime : 0,
+  RefillListedRecord(name.text, name.length, entry.dataLength, hasData ? image->listing.fileTime : 0,
                      0, &image->record);
   return &image->record;
 }
@@ -74,9 +79,10 @@ ProcessOutcome ProcessTapeEntry(TapeImage* image, int32_t operation, const char*
   const TapeEntry& entry = image->entry(image->next++);
   if (operation == host::kSkip) return Processed(Success());
   if (destPath) return DestPathRefused();
-  if (entry.dataAt != kNoBlock && !DataBlockSound(image, entry)) return Processed(HostCode(kHostBadArchive));
-  if (operation != host::kExtract) return Processed(Success());
-  return Processed(Extract(image, entry, destName));
+  const uint8_t* body;
+  Status sound = SoundData(image, entry, &body);
+  if (sound.failed() || operation != host::kExtract) return Processed(sound);
+  return Processed(Extract(entry, body, destName));
 }
 
 }  // namespace ox::tape

@@ -38,9 +38,9 @@ Status CheckPass(TapeImage* image, const char* deleteList, uint8_t* deleted) {
 
 uint32_t EntryStart(const TapeEntry& e) { return e.headerAt != kNoBlock ? e.headerAt : e.dataAt; }
 
-uint32_t EntryBytes(const uint8_t* tape, const TapeEntry& e) {
+uint32_t EntryBytes(const TapeEntry& e) {
   uint32_t n = e.headerAt != kNoBlock ? kHeaderBlockBytes : 0;
-  if (e.dataAt != kNoBlock) n += TapeDataLength(tape, e) + 4;
+  if (e.dataAt != kNoBlock) n += e.dataLength + 4u;
   return n;
 }
 
@@ -49,14 +49,14 @@ Status BuildTail(const TapeImage& image, const uint8_t* deleted, uint32_t first,
                  uint32_t* tailBytes) {
   uint64_t n = 0;
   for (uint32_t i = first; i < image.count(); ++i)
-    if (!deleted[i]) n += EntryBytes(image.view, image.entry(i));
+    if (!deleted[i]) n += EntryBytes(image.entry(i));
   tail->reset(static_cast<uint8_t*>(Allocate(n ? n : 1)));
   if (!*tail) return OutOfMemory();
   uint8_t* w = tail->get();
   for (uint32_t i = first; i < image.count(); ++i) {
     if (deleted[i]) continue;
     const TapeEntry& e = image.entry(i);
-    uint32_t bytes = EntryBytes(image.view, e);
+    uint32_t bytes = EntryBytes(e);
     memcpy(w, image.view + EntryStart(e), bytes);
     w += bytes;
   }
@@ -64,13 +64,9 @@ Status BuildTail(const TapeImage& image, const uint8_t* deleted, uint32_t first,
   return Success();
 }
 
-bool SameShape(const uint8_t* tape, const TapeEntry& a, const uint8_t* tail, uint32_t tailBase, const TapeEntry& b) {
-  if ((a.headerAt == kNoBlock) != (b.headerAt == kNoBlock) || (a.dataAt == kNoBlock) != (b.dataAt == kNoBlock))
-    return false;
-  uint32_t bLength = b.dataAt == kNoBlock ? 0
-                     : b.dataAt >= tailBase ? TapeDataLength(tail - tailBase, b)
-                                            : TapeDataLength(tape, b);
-  return TapeDataLength(tape, a) == bLength;
+bool SameShape(const TapeEntry& a, const TapeEntry& b) {
+  return (a.headerAt == kNoBlock) == (b.headerAt == kNoBlock) && (a.dataAt == kNoBlock) == (b.dataAt == kNoBlock) &&
+         a.dataLength == b.dataLength;
 }
 
 // The tape the deletion leaves must list, under the current naming, as exactly the kept
@@ -80,15 +76,16 @@ Status CheckResult(const TapeImage& image, const uint8_t* deleted, uint32_t firs
   const uint32_t tailBase = first < image.count() ? EntryStart(image.entry(first)) : image.size;
   TapeListing after;
   OX_TRY(StartTapeListing(&after, 0, tailBase + tailBytes));
-  Status listed = ScanTapeBlocks(image.view, tailBase, 0, &after);
-  if (listed.ok()) listed = ScanTapeBlocks(tail, tailBytes, tailBase, &after);
+  TapeWindow kept(image.view, tailBase), moved(tail, tailBytes);
+  Status listed = ScanTapeBlocks(kept, 0, &after);
+  if (listed.ok()) listed = ScanTapeBlocks(moved, tailBase, &after);
   if (listed.ok()) listed = FinishTapeListing(&after);
   if (listed.kind() == kKindOutOfMemory) return listed;
   if (listed.failed()) return ShownMessage(kLoneHeaderMessage);
   uint32_t j = 0;
   for (uint32_t i = 0; i < image.count(); ++i) {
     if (deleted[i]) continue;
-    if (j >= after.entries.count() || !SameShape(image.view, image.entry(i), tail, tailBase, after.entries[j]))
+    if (j >= after.entries.count() || !SameShape(image.entry(i), after.entries[j]))
       return ShownMessage(kLoneHeaderMessage);
     ++j;
   }

@@ -90,38 +90,23 @@ Status AppendFiles(plat::Handle image, uint64_t startSize, const char* srcPath, 
   return Success();
 }
 
-// The listing of the extended tape under the current naming: its own failure, if any,
-// or whether its entries are the earlier ones followed by exactly the promised ones.
-Status ListExtended(const uint8_t* view, uint32_t size, uint32_t earlier, const EntryArray<Promised>& promised) {
+// The file as appended must list, under the current naming, as the earlier entries
+// followed by exactly the promised ones before the call may succeed: its own failure, if
+// any, or whether it does.
+Status CheckExtended(plat::Handle image, uint32_t earlier, const EntryArray<Promised>& promised) {
+  uint64_t size;
+  if (!plat::GetFileSize(image, &size) || size >= kMaxImageBytes) return HostCode(kHostEOpen);
+  TapeWindow tape(image, static_cast<uint32_t>(size));
   TapeListing listing;
-  OX_TRY(ListTapeBytes(view, size, &listing));
+  OX_TRY(ListTape(tape, &listing));
   if (listing.entries.count() != earlier + promised.count()) return HostCode(kHostBadData);
   for (uint32_t i = 0; i < promised.count(); ++i) {
     const TapeEntry& e = listing.entries[earlier + i];
     if ((e.headerAt != kNoBlock) != (promised[i].header != 0) || e.dataAt == kNoBlock ||
-        TapeDataLength(view, e) != promised[i].length)
+        e.dataLength != promised[i].length)
       return HostCode(kHostBadData);
   }
   return Success();
-}
-
-// The file as appended must list as promised before the call may succeed.
-Status CheckExtended(plat::Handle image, uint32_t earlier, const EntryArray<Promised>& promised) {
-  uint64_t size;
-  if (!plat::GetFileSize(image, &size) || size >= kMaxImageBytes) return HostCode(kHostEOpen);
-  if (size == 0) return Success();  // nothing was there and nothing came
-  plat::Handle mapping;
-  if (!plat::CreateMapping(image, false, &mapping)) return HostCode(kHostEOpen);
-  uint8_t* view;
-  if (!plat::MapView(mapping, false, &view)) {
-    plat::CloseMapping(mapping);
-    return HostCode(kHostEOpen);
-  }
-  Status status = ListExtended(view, static_cast<uint32_t>(size), earlier, promised);
-  // Releasing a read-only view loses nothing; the cut back after a failure needs it gone.
-  plat::UnmapView(mapping, view);
-  plat::CloseMapping(mapping);
-  return status;
 }
 
 }  // namespace

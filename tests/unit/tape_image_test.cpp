@@ -185,7 +185,7 @@ TEST(TapeScan, EveryFailedFileOperationIsAnOpenError) {
   WriteWholeFile(path, TapeBuilder().File(3, "a", {1}).bytes());
   uint64_t before = plat::FileOperationCount();
   ASSERT_EQ(ListTape(path).openResult, 0);
-  uint64_t opening = 4;  // open, size, mapping, view; the releases after them do not count
+  uint64_t opening = 3;  // open, size, reading the blocks; the release after them does not count
   ASSERT_GE(plat::FileOperationCount() - before, opening);
   for (uint64_t n = 1; n <= opening; ++n) {
     SCOPED_TRACE(n);

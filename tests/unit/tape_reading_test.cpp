@@ -150,16 +150,33 @@ TEST_F(TapeReading, ExtractionFailures) {
   }
 }
 
+// A small tape is read whole while it is listed; a block that is no longer at hand is
+// read again when it is tested or extracted, and a failed read is a read error.
+TEST_F(TapeReading, BlocksReadAgainAfterTheListing) {
+  const std::vector<uint8_t> large = Pattern(65533, 3);
+  const std::vector<uint8_t> bytes = TapeBuilder().File(3, "a", large).File(3, "b", Pattern(10)).bytes();
+  TapeImage* image = Open(bytes);
+  ASSERT_NE(image, nullptr);
+  oxtest::ScopedFileFault failing(1);
+  EXPECT_EQ(ox::FinishExport(ProcessTapeEntry(image, ox::host::kTest, nullptr, nullptr)), 18);
+  failing.Disarm();
+  EXPECT_EQ(ox::FinishExport(CloseTapeImage(image)), 0);
+  image = Open(bytes);
+  ASSERT_NE(image, nullptr);
+  std::string target = dir_ / "a";
+  EXPECT_EQ(ox::FinishExport(ProcessTapeEntry(image, ox::host::kExtract, nullptr, target.c_str())), 0);
+  EXPECT_EQ(ReadWholeFile(target), large);
+  EXPECT_EQ(ox::FinishExport(ProcessTapeEntry(image, ox::host::kTest, nullptr, nullptr)), 0);
+  EXPECT_EQ(ox::FinishExport(CloseTapeImage(image)), 0);
+}
+
 TEST_F(TapeReading, CloseReportsFailedReleasesAndNotMissingOnes) {
   TapeImage* empty = Open({});
   ASSERT_NE(empty, nullptr);
   EXPECT_EQ(empty->view, nullptr);
   EXPECT_EQ(ox::FinishExport(CloseTapeImage(empty)), 0);  // nothing failed: there was nothing to unmap
-  for (uint64_t n = 1; n <= 3; ++n) {
-    SCOPED_TRACE(n);
-    TapeImage* image = Open(TapeBuilder().Data({1}).bytes());
-    ASSERT_NE(image, nullptr);
-    oxtest::ScopedFileFault failing(n);  // unmapping, closing the mapping, closing the file
-    EXPECT_EQ(ox::FinishExport(CloseTapeImage(image)), 17);
-  }
+  TapeImage* image = Open(TapeBuilder().Data({1}).bytes());
+  ASSERT_NE(image, nullptr);
+  oxtest::ScopedFileFault failing(1);  // closing the file: a reading handle maps nothing
+  EXPECT_EQ(ox::FinishExport(CloseTapeImage(image)), 17);
 }
