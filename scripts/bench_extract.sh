@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Extracting a tape costs about what copying its bytes costs: times `oxhost extract` of a
-# 60 MB tape of 1,000 files against `cp` of the same tape (target: within 2 times cp), and
-# for scale against `cp -r` of the 1,000 extracted files (the same bytes in as many files).
+# 60 MB tape of 1,000 files against `cp -r` of the 1,000 extracted files (the same bytes
+# into as many files: target within 2 times), and against `cp` of the tape as one file,
+# which makes no files and so shows what making 1,000 of them costs on this system.
 # Works in the build folder, on the file system the project lives on, not in a tmpfs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -38,5 +39,5 @@ mv "$work/out" "$work/extracted"
 cpr_ns=$(best cp -r "$work/extracted" "$work/files")
 awk -v b="$bytes" -v f="$files" -v c="$cp_ns" -v e="$extract_ns" -v r="$cpr_ns" 'BEGIN {
   printf "Extraction of a %.1f MB tape into %d files: %.1f ms\n", b / 1e6, f, e / 1e6
-  printf "  cp of the tape: %.1f ms, extraction / cp = %.2f (target <= 2)\n", c / 1e6, e / c
-  printf "  cp -r of the extracted files: %.1f ms, extraction / cp -r = %.2f\n", r / 1e6, e / r }'
+  printf "  cp -r of the extracted files: %.1f ms, extraction / cp -r = %.2f (target <= 2)\n", r / 1e6, e / r
+  printf "  cp of the tape as one file: %.1f ms, extraction / cp = %.2f\n", c / 1e6, e / c }'
