@@ -14,11 +14,13 @@ results=$(mktemp)
 images=$(mktemp -d)
 trap 'rm -rf "$results" "$images"' EXIT
 
-# Appends "name milliseconds" to the results.
+# Appends "name milliseconds" to the results: the median of five runs, so that a moment
+# when the system is busy elsewhere does not decide a gate.
 run() {
   local line
-  line=$("$bench" --benchmark_filter="^$1\$" --benchmark_min_time=0.5 --benchmark_format=csv "${@:2}" 2>/dev/null |
-    grep "^\"$1\"")
+  line=$("$bench" --benchmark_filter="^$1\$" --benchmark_min_time=0.2 --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true --benchmark_format=csv "${@:2}" 2>/dev/null |
+    grep "^\"$1_median\"")
   echo "$1 $(echo "$line" | awk -F, '{ u = $5; gsub(/"/, "", u); printf "%.3f", $4 / (u == "ms" ? 1 : u == "us" ? 1000 : u == "ns" ? 1000000 : 0.001) }')" >>"$results"
 }
 
@@ -106,11 +108,11 @@ awk -v memory="$memory" '
     # every block. The whole test against the floor is shown beside it.
     r = (t["TapeTest/1000000/0"] - t["TapeList/1000000/0"]) / t["TapeFloor/1000000"]
     r1 = (t["TapeTest/1000000/1"] - t["TapeList/1000000/1"]) / t["TapeFloor/1000000"]; if (r1 > r) r = r1
-    w = t["TapeTest/1000000/0"] / t["TapeFloor/1000000"]
-    w1 = t["TapeTest/1000000/1"] / t["TapeFloor/1000000"]; if (w1 > w) w = w1
+    whole = t["TapeTest/1000000/0"] / t["TapeFloor/1000000"]
+    whole1 = t["TapeTest/1000000/1"] / t["TapeFloor/1000000"]; if (whole1 > whole) whole = whole1
     printf "  tape: testing every block of 1,000,000 entries adds at most 3 times the floor: worst %.2f: %s\n", r,
            gate(r <= 3)
-    printf "  (open, test all and close against the floor: worst %.2f)\n", w
+    printf "  (open, test all and close against the floor: worst %.2f)\n", whole
     worst = 0; for (i in perEntry) if (perEntry[i] > worst) worst = perEntry[i]
     printf "  memory: at most 200 bytes per listed entry: worst %.1f: %s\n", worst, gate(worst <= 200)
     exit failed ? 1 : 0
