@@ -5,6 +5,13 @@
 
 namespace oxtest {
 
+// The platform's path separator, as the plugins write it.
+#ifdef _WIN32
+inline const std::string kSep = "\\";
+#else
+inline const std::string kSep = "/";
+#endif
+
 class TempDir {
  public:
   TempDir();

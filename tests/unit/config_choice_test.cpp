@@ -17,13 +17,9 @@
 using namespace ox;
 namespace fs = std::filesystem;
 
-namespace {
+using oxtest::kSep;
 
-#ifdef _WIN32
-const std::string kSep = "\\";
-#else
-const std::string kSep = "/";
-#endif
+namespace {
 
 std::string Chosen(const std::string& beside, const char* hostFile, ConfigPlace* place = nullptr) {
   char path[kPathBufferSize];

@@ -30,13 +30,9 @@
 namespace fs = std::filesystem;
 using ox::host::DefaultParamsRecord;
 
-namespace {
+using oxtest::kSep;
 
-#ifdef _WIN32
-const std::string kSep = "\\";
-#else
-const std::string kSep = "/";
-#endif
+namespace {
 
 // A copy of the built plugin in a folder of the test's, loaded by path; unloaded at the end.
 struct PluginCopy : oxhost::Plugin {

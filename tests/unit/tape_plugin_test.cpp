@@ -24,11 +24,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const char kPluginFile[] = "Nalmet" OX_PLUGIN_SUFFIX;
-#ifdef _WIN32
-const char kSep = '\\';
-#else
-const char kSep = '/';
-#endif
 
 
 std::string BuiltPlugin() { return HostPath(std::string(OX_BINARY_DIR) + "/" + kPluginFile); }
