@@ -3,7 +3,9 @@
 // image byte for byte as it was; after a successful one the image must still open and list
 // in every view it listed in before, and still test sound where it did. (An image that was
 // already damaged may stay so: what the plugin reads from elsewhere is not its doing.)
-// A new image, made from an empty file, must list.
+// A move that wrote the image and then could not delete a source fails with the image
+// written (a name ending in a backslash adds a folder that the PC side does not have), so
+// it is checked as a write. A new image, made from an empty file, must list.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -40,7 +42,7 @@ class Checked {
       : plugin_(plugin), image_(image), settings_(settings) {}
 
   // Runs one writing call and checks what it left.
-  void Run(const char* what, const std::function<int()>& call) {
+  void Run(const char* what, const std::function<int()>& call, bool moves = false) {
     std::vector<uint8_t> before = ReadFile(image_);
     std::vector<Walk> earlier;
     for (int v = 0; v < ViewCount(); ++v) {
@@ -51,7 +53,7 @@ class Checked {
     ForgetShownMessages();
     int result = call();
     Workspace::Get().Enter();
-    if (result != 0) {
+    if (result != 0 && !(moves && OnlySourcesStayed())) {
       if (ReadFile(image_) != before) Finding(std::string(what) + " failed (" + std::to_string(result) + ") and changed the image");
       return;
     }
@@ -71,6 +73,13 @@ class Checked {
   }
 
  private:
+  static bool OnlySourcesStayed() {
+    const std::string& shown = ShownMessages();
+    const std::string kText = ": Could not delete source files/directories\n";
+    return shown.size() > kText.size() && shown.compare(shown.size() - kText.size(), kText.size(), kText) == 0 &&
+           shown.find('\n') == shown.size() - 1;
+  }
+
   const oxhost::Plugin& plugin_;
   const std::string& image_;
   uint8_t settings_;
@@ -101,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string* subPath = pick && pick <= folders.size() ? &folders[pick - 1] : nullptr;
 
   Checked checked(plugin, image, in.settings);
-  checked.Run("adding", [&] { return PackFiles(plugin, image, subPath, src, names, flags); });
+  checked.Run("adding", [&] { return PackFiles(plugin, image, subPath, src, names, flags); },
+              (flags & ox::host::kPackMoveFiles) != 0);
 
   std::vector<std::string> doomed{"*.*"};
   if (!(in.operations & 4)) {
