@@ -23,7 +23,7 @@ int Usage() {
           "       oxhost [--plugin PATH] add ARCHIVE SOURCE-FOLDER [--sub-path PATH] [--move] [--save-paths] NAME...\n"
           "       oxhost [--plugin PATH] delete ARCHIVE NAME...\n"
           "       oxhost [--plugin PATH] new ARCHIVE\n"
-          "The plugin defaults to Vorkel for .mbd and Nalmet for .tap, beside this program or else\n"
+          "The plugin defaults to Vorkel for .mbd and Nalmet for .tap and .tzx, beside this program or else\n"
           "installed. A bare --plugin name is looked for beside this program, in the current folder,\n"
           "then among the installed plugins.\n"
           "add: NAMEs are relative to SOURCE-FOLDER; a NAME ending with a separator is a folder.\n"

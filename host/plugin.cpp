@@ -80,7 +80,7 @@ std::string PluginPathFor(const std::string& archive) {
 #endif
   std::string name;
   if (ext == "mbd") name = std::string("Vorkel") + suffix;
-  else if (ext == "tap") name = std::string("Nalmet") + suffix;
+  else if (ext == "tap" || ext == "tzx") name = std::string("Nalmet") + suffix;
   else return "";
   std::string beside = ProgramFolder() + name, installed = Installed(name);
   return Exists(beside) || installed.empty() || !Exists(installed) ? beside : installed;

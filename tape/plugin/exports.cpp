@@ -39,7 +39,7 @@ OX_EXPORT void* OX_HOSTCALL OpenArchive(host::OpenArchiveRecord* archiveData) {
     return nullptr;
   }
   TapeImage* image = nullptr;
-  archiveData->openResult = FinishExport(OpenTapeImage(archiveData->archiveName, kReadAccess, &image));
+  archiveData->openResult = FinishExport(OpenTapeImage(archiveData->archiveName, kReadAccess, Module().naming, &image));
   return image;
 }
 
@@ -66,14 +66,14 @@ OX_EXPORT int OX_HOSTCALL PackFiles(char* packedFile, char* subPath, char* srcPa
   FromHost packed(packedFile, FromHost::kText), sub(subPath, FromHost::kText), src(srcPath, FromHost::kText);
   FromHost names(addList, FromHost::kList);
   if (packed.failed() || sub.failed() || src.failed() || names.failed()) return FinishExport(OutOfMemory());
-  return FinishExport(PackTapeFiles(packed.get(), sub.get(), src.get(), names.get(), flags));
+  return FinishExport(PackTapeFiles(packed.get(), sub.get(), src.get(), names.get(), flags, Module().naming));
 }
 
 OX_EXPORT int OX_HOSTCALL DeleteFiles(char* packedFile, char* deleteList) {
   if (Module().refused || !packedFile) return kHostEOpen;
   FromHost packed(packedFile, FromHost::kText), names(deleteList, FromHost::kList);
   if (packed.failed() || names.failed()) return FinishExport(OutOfMemory());
-  return FinishExport(DeleteTapeFiles(packed.get(), names.get()));
+  return FinishExport(DeleteTapeFiles(packed.get(), names.get(), Module().naming));
 }
 
 OX_EXPORT int OX_HOSTCALL GetPackerCaps() { return Module().refused ? 0 : kPackerCaps; }

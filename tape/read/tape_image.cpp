@@ -30,26 +30,28 @@ Status OpenAndMap(const char* path, const TapeAccess& access, TapeImage* image) 
 
 }  // namespace
 
-Status ListTape(TapeWindow& tape, TapeListing* listing) {
-  // One reading of the clock for the whole open: every entry shares it.
-  OX_TRY(StartTapeListing(listing, CurrentDosDateTime(), tape.size()));
+Status ListTape(TapeWindow& tape, const NamingMode& naming, TapeListing* listing) {
   OX_TRY(tape.Open());
-  OX_TRY(ScanTapeBlocks(tape, 0, listing));
+  const TapeFormat* format;
+  OX_TRY(FindTapeFormat(tape, &format));
+  // One reading of the clock for the whole open: every entry shares it.
+  OX_TRY(StartTapeListing(listing, *format, naming, CurrentDosDateTime(), tape.size()));
+  OX_TRY(ScanTapeBlocks(tape, format->firstBlock, 0, listing));
   return FinishTapeListing(listing);
 }
 
 Status ReadDataBlock(TapeImage* image, const TapeEntry& entry, const uint8_t** block) {
-  *block = image->tape.At(entry.dataAt + 2ULL, entry.dataLength + 2u);
-  return *block ? Success() : HostCode(kHostERead);
+  return image->tape.Fetch(entry.dataAt, entry.dataLength + 2u, block);
 }
 
-Status OpenTapeImage(const char* archiveName, const TapeAccess& access, TapeImage** opened) {
+Status OpenTapeImage(const char* archiveName, const TapeAccess& access, const NamingMode& naming,
+                     TapeImage** opened) {
   *opened = nullptr;
   TapeImage* image = New<TapeImage>();
   Status status = image ? OpenAndMap(archiveName, access, image) : OutOfMemory();
   if (status.ok()) {
     image->tape = image->view ? TapeWindow(image->view, image->size) : TapeWindow(image->file, image->size);
-    status = ListTape(image->tape, &image->listing);
+    status = ListTape(image->tape, naming, &image->listing);
   }
   if (status.failed()) {
     // The open's own failure is the one reported; a release failing after it adds nothing.

@@ -1,10 +1,12 @@
-// An opened tape image: the file mapped whole and its listing, whose entries point
-// into the view by offset. The host's record of an entry is made when it is asked for.
+// An opened tape image of either format: the file, read through a window (or mapped
+// whole for a write that moves blocks), and its listing, whose entries point into it by
+// offset. The host's record of an entry is made when it is asked for.
 #pragma once
 #include <cstdint>
 
 #include "common/alloc.h"
 #include "common/host_api.h"
+#include "common/naming.h"
 #include "common/status.h"
 #include "platform/file.h"
 #include "tape/read/tape_listing.h"
@@ -40,12 +42,12 @@ struct TapeAccess {
 constexpr TapeAccess kReadAccess{plat::kAccessRead, plat::kShareRead, false};
 constexpr TapeAccess kWriteAccess{plat::kAccessRead | plat::kAccessWrite, plat::kShareNone, true};
 
-// Opens the image with this name and lists it. The image is given only on success; on
-// failure everything acquired is released.
-Status OpenTapeImage(const char* archiveName, const TapeAccess& access, TapeImage** image);
+// Opens the image with this name and lists it under `naming`. The image is given only on
+// success; on failure everything acquired is released.
+Status OpenTapeImage(const char* archiveName, const TapeAccess& access, const NamingMode& naming, TapeImage** image);
 
-// Lists a whole tape under the current naming, every entry dated now.
-Status ListTape(TapeWindow& tape, TapeListing* listing);
+// Lists a whole tape, of the format its first bytes show, every entry dated now.
+Status ListTape(TapeWindow& tape, const NamingMode& naming, TapeListing* listing);
 
 // The entry's data block (flag, body and checksum), valid until the next read of the tape.
 Status ReadDataBlock(TapeImage* image, const TapeEntry& entry, const uint8_t** block);

@@ -3,17 +3,14 @@
 #include <cstring>
 
 #include "common/alloc.h"
-#include "common/bytes.h"
 #include "tape/read/entry_name.h"
-#include "tape/format/tape_format.h"
-#include "tape/plugin/tape_module.h"
 
 namespace ox::tape {
 
 namespace {
 
 Status BadData() { return HostCode(kHostBadData); }
-// A tape that cannot be read is as one that cannot be opened or mapped.
+// A tape that cannot be read is as one that cannot be opened.
 Status Unreadable() { return HostCode(kHostEOpen); }
 
 constexpr uint32_t kReservedEntriesBound = 2000000;
@@ -35,68 +32,77 @@ bool SameName(const TapeListing& listing, const TapeEntry& a, const TapeEntry& b
   return memcmp(p.text, q.text, p.length) == 0;
 }
 
+void AttachData(const TapeBlock& block, uint32_t base, TapeEntry* entry) {
+  entry->dataAt = base + block.dataAt;
+  entry->dataLength = block.dataBytes - 2;
+  entry->standardSum = block.standardSum;
+}
+
 }  // namespace
 
-Status StartTapeListing(TapeListing* listing, uint32_t fileTime, uint32_t tapeBytes) {
+Status StartTapeListing(TapeListing* listing, const TapeFormat& format, const NamingMode& naming, uint32_t fileTime,
+                        uint32_t tapeBytes) {
+  listing->format = &format;
   listing->fileTime = fileTime;
-  listing->naming = Module().naming;
+  listing->naming = naming;
   // Room for a tape of headers with the shortest data blocks, so that a large tape's
   // listing grows without copies; past a bound the arrays grow as they fill instead.
-  const uint32_t expected = tapeBytes / (kHeaderBlockBytes + 6) + 1;
+  const uint32_t expected = tapeBytes / (kHeaderBlockLength + 4 + 2 * format.framingBytes) + 1;
   if (expected > kReservedEntriesBound) return Success();
   OX_TRY(listing->entries.Reserve(expected));
   return listing->keys.Reserve(expected);
 }
 
-Status ScanTapeBlocks(TapeWindow& tape, uint32_t base, TapeListing* listing) {
-  const uint32_t size = tape.size();
-  uint64_t pos = 0;
+Status ScanTapeBlocks(TapeWindow& tape, uint64_t pos, uint32_t base, TapeListing* listing) {
+  const TapeFormat& format = *listing->format;
   NameBuffer name;
-  while (pos != size) {
-    // A block that ran past the end has left pos beyond the size.
-    if (pos + 4 > size) return BadData();
-    const uint8_t* block = tape.At(pos, 3);  // the length word and the flag
-    if (!block) return Unreadable();
-    if (ReadU16(block) < 2) return BadData();
+  TapeBlock block;
+  while (pos < tape.size()) {
+    OX_TRY(format.readBlock(tape, pos, &block));
+    pos = block.end;
+    if (block.role == BlockRole::kParting) listing->awaitingData = false;
+    if (block.role != BlockRole::kData) continue;
+    const bool headerShape = block.dataBytes == kHeaderBlockLength;
+    const uint8_t* data = tape.At(block.dataAt, headerShape ? kHeaderBlockLength : 1);
+    if (!data) return Unreadable();
+    bool header = false;
+    if (headerShape && data[0] == kHeaderFlag) {
+      // A custom loader's block only looks like a header unless its checksum holds;
+      // a standard header with a bad checksum is a damaged tape.
+      header = TapeSumIsZero(data, kHeaderBlockLength);
+      if (!header && block.standardSum) return HostCode(kHostBadArchive);
+    }
+    if (listing->awaitingData) {
+      listing->awaitingData = false;
+      if (data[0] != kHeaderFlag) {
+        AttachData(block, base, &listing->entries[listing->entries.count() - 1]);
+        continue;
+      }
+    }
     TapeEntry* entry;
     OX_TRY(listing->entries.Append(&entry));
     entry->headerAt = kNoBlock;
     entry->dataAt = kNoBlock;
-    bool header = false;
-    if (block[2] == kHeaderFlag && ReadU16(block) == kHeaderBlockLength) {
-      if (pos + kHeaderBlockBytes > size) return BadData();
-      if (!(block = tape.At(pos, kHeaderBlockBytes))) return Unreadable();
-      if (!TapeSumIsZero(block + 2, kHeaderBlockLength)) return HostCode(kHostBadArchive);
-      header = true;
-      entry->headerAt = base + static_cast<uint32_t>(pos);
-      memcpy(entry->header, block + 3, kZxHeaderBytes);
-      // Too long a name fails here, in tape order with the block faults.
-      OX_TRY(BuildEntryName(entry->header, listing->naming, 0, &name));
-      entry->nameLength = static_cast<uint8_t>(name.length);  // at most 147 characters
-      NameKey* key;
-      OX_TRY(listing->keys.AppendRun(1, &key));
-      *key = NameKey{NameHash(0, name.text, name.length), listing->entries.count() - 1};
-      pos += kHeaderBlockBytes;
-    } else {
-      // The block at pos is this entry's data.
+    if (!header) {
       entry->number = ++listing->headerless;
+      AttachData(block, base, entry);
+      continue;
     }
-    // Attach the data block; a header block at the end of the tape fails here.
-    if (pos + 4 > size) return BadData();
-    if (!(block = tape.At(pos, 3))) return Unreadable();
-    uint32_t length = ReadU16(block);
-    if (length < 2) return BadData();
-    if (!header || block[2] != kHeaderFlag) {
-      entry->dataAt = base + static_cast<uint32_t>(pos);
-      entry->dataLength = static_cast<uint16_t>(length - 2);
-      pos += length + 2;
-    }
-    if (pos > size) return BadData();
+    entry->headerAt = base + block.dataAt;
+    memcpy(entry->header, data + 1, kZxHeaderBytes);
+    // Too long a name fails here, in tape order with the block faults.
+    OX_TRY(BuildEntryName(entry->header, listing->naming, 0, &name));
+    entry->nameLength = static_cast<uint8_t>(name.length);  // at most 147 characters
+    NameKey* key;
+    OX_TRY(listing->keys.AppendRun(1, &key));
+    *key = NameKey{NameHash(0, name.text, name.length), listing->entries.count() - 1};
+    listing->awaitingData = true;
   }
   return Success();
 }
 
 Status FinishTapeListing(TapeListing* listing) {
+  if (listing->awaitingData && !listing->format->headerMayStandAlone) return BadData();
   const TapeListing& names = *listing;
   auto same = [&names](uint32_t a, uint32_t b) { return SameName(names, names.entries[a], names.entries[b]); };
   auto number = [listing](uint32_t item, uint32_t d) {

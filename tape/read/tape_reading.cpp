@@ -12,14 +12,15 @@ namespace ox::tape {
 namespace {
 
 // The entry's data, read and checked: nullptr in *body without data. A block that runs
-// past the end of the file or fails its checksum makes the tape bad.
+// past the end of the file, or fails the standard loader's checksum where that holds,
+// makes the tape bad; a custom loader's block has checks of its own, not read here.
 Status SoundData(TapeImage* image, const TapeEntry& entry, const uint8_t** body) {
   *body = nullptr;
   if (entry.dataAt == kNoBlock) return Success();
-  if (entry.dataAt + 3ULL + entry.dataLength + 1 > image->size) return HostCode(kHostBadArchive);
+  if (entry.dataAt + 2ULL + entry.dataLength > image->size) return HostCode(kHostBadArchive);
   const uint8_t* block;
   OX_TRY(ReadDataBlock(image, entry, &block));
-  if (!TapeSumIsZero(block, entry.dataLength + 2u)) return HostCode(kHostBadArchive);
+  if (entry.standardSum && !TapeSumIsZero(block, entry.dataLength + 2u)) return HostCode(kHostBadArchive);
   *body = block + 1;
   return Success();
 }

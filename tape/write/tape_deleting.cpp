@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/alloc.h"
+#include "common/entry_array.h"
 #include "platform/file.h"
 #include "platform/time.h"
 #include "tape/format/tape_format.h"
@@ -14,7 +15,7 @@ namespace ox::tape {
 namespace {
 
 // What remains after a deletion that joins a header block kept alone (because a header
-// followed it) to the end of the tape or to a block that was never its own.
+// followed it) to a block that was never its own, or leaves it last on a plain tape.
 constexpr const char* kLoneHeaderMessage = "Deleting would leave a header block without its own data";
 
 // Moves the cursor past its name when the entry is the one it names.
@@ -36,49 +37,174 @@ Status CheckPass(TapeImage* image, const char* deleteList, uint8_t* deleted) {
   return Success();
 }
 
-uint32_t EntryStart(const TapeEntry& e) { return e.headerAt != kNoBlock ? e.headerAt : e.dataAt; }
+// A block that changes: one that goes, or one whose numbers are renumbered (its new
+// bytes at `renumberedAt`).
+struct Change {
+  uint32_t start;
+  uint32_t end;
+  uint32_t renumberedAt;  // kNoBlock for a block that goes
+};
 
-uint32_t EntryBytes(const TapeEntry& e) {
-  uint32_t n = e.headerAt != kNoBlock ? kHeaderBlockBytes : 0;
-  if (e.dataAt != kNoBlock) n += e.dataLength + 4u;
-  return n;
+// Block numbers after the blocks listed in `gone` (sorted) are taken out.
+class GoneBlocks : public BlockRenumbering {
+ public:
+  GoneBlocks(const EntryArray<uint32_t>& gone, uint32_t blocks) : gone_(gone), blocks_(blocks) {}
+  bool Renumber(int64_t index, int64_t target, int64_t* relative) const override {
+    if (target >= 0 && target < blocks_ && Goes(static_cast<uint32_t>(target))) return false;
+    *relative = NewNumber(target) - NewNumber(index);
+    return true;
+  }
+
+ private:
+  // How many gone blocks come before block n.
+  uint32_t Before(int64_t n) const {
+    uint32_t lo = 0, hi = gone_.count();
+    while (lo < hi) {
+      const uint32_t mid = lo + (hi - lo) / 2;
+      if (gone_[mid] < n) lo = mid + 1;
+      else hi = mid;
+    }
+    return lo;
+  }
+  bool Goes(uint32_t n) const {
+    const uint32_t i = Before(n);
+    return i < gone_.count() && gone_[i] == n;
+  }
+  // Numbers before the tape stay; past it they move back by every block that goes.
+  int64_t NewNumber(int64_t n) const { return n < 0 ? n : n - Before(n); }
+
+  const EntryArray<uint32_t>& gone_;
+  int64_t blocks_;
+};
+
+// The flag-byte offsets of the blocks of the deleted entries, in tape order.
+Status GoneData(const TapeImage& image, const uint8_t* deleted, EntryArray<uint32_t>* offsets) {
+  for (uint32_t i = 0; i < image.count(); ++i) {
+    if (!deleted[i]) continue;
+    const TapeEntry& e = image.entry(i);
+    for (uint32_t at : {e.headerAt, e.dataAt}) {
+      if (at == kNoBlock) continue;
+      uint32_t* slot;
+      OX_TRY(offsets->Append(&slot));
+      *slot = at;
+    }
+  }
+  return Success();
 }
 
-// The kept entries from `first` on, laid end to end as the tape will hold them.
-Status BuildTail(const TapeImage& image, const uint8_t* deleted, uint32_t first, HeapBlock<uint8_t>* tail,
-                 uint32_t* tailBytes) {
-  uint64_t n = 0;
-  for (uint32_t i = first; i < image.count(); ++i)
-    if (!deleted[i]) n += EntryBytes(image.entry(i));
+// What a deletion changes, each kind in tape order: the blocks that go, and the blocks
+// renumbered (their new bytes kept in `bytes`).
+struct Changes {
+  EntryArray<Change> gone;
+  EntryArray<Change> renumbered;
+  EntryArray<uint8_t> bytes;
+  uint32_t First(uint32_t none) const {
+    uint32_t first = none;
+    if (gone.count() && gone[0].start < first) first = gone[0].start;
+    if (renumbered.count() && renumbered[0].start < first) first = renumbered[0].start;
+    return first;
+  }
+};
+
+Status AddChange(EntryArray<Change>* list, Change change) {
+  Change* slot;
+  OX_TRY(list->Append(&slot));
+  *slot = change;
+  return Success();
+}
+
+// Gives a block that counts blocks its new numbers; a change when they differ. Fails
+// when a number reaches a block that goes.
+Status RenumberBlock(TapeWindow& tape, const TapeFormat& format, uint32_t at, uint32_t index,
+                     const BlockRenumbering& renumbering, Changes* changes) {
+  TapeBlock block;
+  OX_TRY(format.readBlock(tape, at, &block));
+  const uint32_t bytes = static_cast<uint32_t>(block.end - at);
+  const uint32_t copyAt = changes->bytes.count();
+  uint8_t* copy;
+  OX_TRY(changes->bytes.AppendRun(bytes, &copy));
+  const uint8_t* original;
+  OX_TRY(tape.Fetch(at, bytes, &original));
+  memcpy(copy, original, bytes);
+  OX_TRY(format.renumber(copy, bytes, index, renumbering));
+  if (memcmp(copy, original, bytes) == 0) return Success();
+  return AddChange(&changes->renumbered, Change{at, static_cast<uint32_t>(block.end), copyAt});
+}
+
+// Walks every block of the tape: the blocks of the deleted entries go, and blocks that
+// count blocks are renumbered, which fails when a number reaches a block that goes.
+Status FindChanges(TapeImage* image, const uint8_t* deleted, Changes* changes) {
+  const TapeFormat& format = *image->listing.format;
+  EntryArray<uint32_t> goneData, goneBlocks, counting;
+  OX_TRY(GoneData(*image, deleted, &goneData));
+  TapeWindow& tape = image->tape;
+  uint32_t next = 0, blocks = 0;
+  TapeBlock block;
+  for (uint64_t pos = format.firstBlock; pos < tape.size(); pos = block.end, ++blocks) {
+    OX_TRY(format.readBlock(tape, pos, &block));
+    uint32_t* slot;
+    if (block.role == BlockRole::kData && next < goneData.count() && goneData[next] == block.dataAt) {
+      ++next;
+      OX_TRY(goneBlocks.Append(&slot));
+      *slot = blocks;
+      OX_TRY(AddChange(&changes->gone, Change{static_cast<uint32_t>(pos), static_cast<uint32_t>(block.end), kNoBlock}));
+    } else if (block.counts) {
+      OX_TRY(counting.AppendRun(2, &slot));
+      slot[0] = blocks;
+      slot[1] = static_cast<uint32_t>(pos);
+    }
+  }
+  if (goneBlocks.count() == 0) return Success();
+  const GoneBlocks renumbering(goneBlocks, blocks);
+  for (uint32_t k = 0; k < counting.count(); k += 2)
+    OX_TRY(RenumberBlock(tape, format, counting[k + 1], counting[k], renumbering, changes));
+  return Success();
+}
+
+// The tape from the first change on, as the deletion leaves it.
+Status BuildTail(const TapeImage& image, const Changes& changes, HeapBlock<uint8_t>* tail, uint32_t* tailBytes) {
+  const uint32_t base = changes.First(image.size);
+  uint64_t n = image.size - base;
+  for (uint32_t i = 0; i < changes.gone.count(); ++i) n -= changes.gone[i].end - changes.gone[i].start;
   tail->reset(static_cast<uint8_t*>(Allocate(n ? n : 1)));
   if (!*tail) return OutOfMemory();
   uint8_t* w = tail->get();
-  for (uint32_t i = first; i < image.count(); ++i) {
-    if (deleted[i]) continue;
-    const TapeEntry& e = image.entry(i);
-    uint32_t bytes = EntryBytes(e);
-    memcpy(w, image.view + EntryStart(e), bytes);
-    w += bytes;
+  uint32_t from = base;
+  // The two kinds of change, merged in tape order.
+  uint32_t g = 0, r = 0;
+  while (g < changes.gone.count() || r < changes.renumbered.count()) {
+    const bool takeGone = r == changes.renumbered.count() ||
+                          (g < changes.gone.count() && changes.gone[g].start < changes.renumbered[r].start);
+    const Change& c = takeGone ? changes.gone[g++] : changes.renumbered[r++];
+    memcpy(w, image.view + from, c.start - from);
+    w += c.start - from;
+    if (!takeGone) {
+      memcpy(w, &changes.bytes[c.renumberedAt], c.end - c.start);
+      w += c.end - c.start;
+    }
+    from = c.end;
   }
+  memcpy(w, image.view + from, image.size - from);
   *tailBytes = static_cast<uint32_t>(n);
   return Success();
 }
 
 bool SameShape(const TapeEntry& a, const TapeEntry& b) {
   return (a.headerAt == kNoBlock) == (b.headerAt == kNoBlock) && (a.dataAt == kNoBlock) == (b.dataAt == kNoBlock) &&
-         a.dataLength == b.dataLength;
+         a.dataLength == b.dataLength && a.standardSum == b.standardSum;
 }
 
-// The tape the deletion leaves must list, under the current naming, as exactly the kept
-// entries: the same blocks grouped the same way.
-Status CheckResult(const TapeImage& image, const uint8_t* deleted, uint32_t first, const uint8_t* tail,
+// The tape the deletion leaves, the unchanged start and then the tail, must list as
+// exactly the kept entries: the same blocks grouped the same way.
+Status CheckResult(const TapeImage& image, const uint8_t* deleted, uint32_t tailBase, const uint8_t* tail,
                    uint32_t tailBytes) {
-  const uint32_t tailBase = first < image.count() ? EntryStart(image.entry(first)) : image.size;
+  const TapeFormat& format = *image.listing.format;
   TapeListing after;
-  OX_TRY(StartTapeListing(&after, 0, tailBase + tailBytes));
+  OX_TRY(StartTapeListing(&after, format, image.listing.naming, 0, tailBase + tailBytes));
   TapeWindow kept(image.view, tailBase), moved(tail, tailBytes);
-  Status listed = ScanTapeBlocks(kept, 0, &after);
-  if (listed.ok()) listed = ScanTapeBlocks(moved, tailBase, &after);
+  // The start holds the file's own header, if any; the tail starts where a block does.
+  Status listed = ScanTapeBlocks(kept, format.firstBlock, 0, &after);
+  if (listed.ok()) listed = ScanTapeBlocks(moved, 0, tailBase, &after);
   if (listed.ok()) listed = FinishTapeListing(&after);
   if (listed.kind() == kKindOutOfMemory) return listed;
   if (listed.failed()) return ShownMessage(kLoneHeaderMessage);
@@ -92,7 +218,7 @@ Status CheckResult(const TapeImage& image, const uint8_t* deleted, uint32_t firs
   return j == after.entries.count() ? Success() : ShownMessage(kLoneHeaderMessage);
 }
 
-// Only what lies after the first deleted entry moves; the file is then cut.
+// Only what lies from the first change on moves; the file is then cut.
 Status Commit(TapeImage* image, uint32_t tailBase, const uint8_t* tail, uint32_t tailBytes) {
   if (image->view && tailBytes) memcpy(image->view + tailBase, tail, tailBytes);
   const uint64_t keep = static_cast<uint64_t>(tailBase) + tailBytes;
@@ -113,13 +239,14 @@ Status DeleteEntries(TapeImage* image, const char* deleteList) {
   HeapBlock<uint8_t> deleted(static_cast<uint8_t*>(Allocate(image->count() + 1)));
   if (!deleted) return OutOfMemory();
   OX_TRY(CheckPass(image, deleteList, deleted.get()));
-  uint32_t first = 0;
-  while (first < image->count() && !deleted.get()[first]) ++first;
-  const uint32_t tailBase = first < image->count() ? EntryStart(image->entry(first)) : image->size;
+  Changes changes;
+  OX_TRY(FindChanges(image, deleted.get(), &changes));
+  if (changes.gone.count() == 0) return Success();
+  const uint32_t tailBase = changes.First(image->size);
   HeapBlock<uint8_t> tail;
   uint32_t tailBytes = 0;
-  OX_TRY(BuildTail(*image, deleted.get(), first, &tail, &tailBytes));
-  OX_TRY(CheckResult(*image, deleted.get(), first, tail.get(), tailBytes));
+  OX_TRY(BuildTail(*image, changes, &tail, &tailBytes));
+  OX_TRY(CheckResult(*image, deleted.get(), tailBase, tail.get(), tailBytes));
   return Commit(image, tailBase, tail.get(), tailBytes);
 }
 
@@ -132,9 +259,9 @@ bool TouchNow(plat::Handle file) {
 
 }  // namespace
 
-Status DeleteTapeFiles(const char* packedFile, const char* deleteList) {
+Status DeleteTapeFiles(const char* packedFile, const char* deleteList, const NamingMode& naming) {
   TapeImage* image = nullptr;
-  OX_TRY(OpenTapeImage(packedFile, kWriteAccess, &image));
+  OX_TRY(OpenTapeImage(packedFile, kWriteAccess, naming, &image));
   Status status = DeleteEntries(image, deleteList);
   if (!TouchNow(image->file)) status = KeepFirstFailure(status, HostCode(kHostEWrite));
   // The changes are in the file already (the commit released the view and cut the

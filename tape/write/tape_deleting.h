@@ -1,13 +1,16 @@
-// Deleting entries from a tape image: every name and every entry is checked before
-// the kept blocks are moved together in the mapped file and the file is cut.
+// Deleting entries from a tape image of either format: every name and every entry is
+// checked, and so is what the tape will list, before the kept blocks are moved together
+// in the mapped file and the file is cut.
 #pragma once
+#include "common/naming.h"
 #include "common/status.h"
 
 namespace ox::tape {
 
-// The host's DeleteFiles: deleteList holds listed names in tape order, each ended by
-// a NUL, the list by an empty name. The image's last-write time is set to now
-// whatever happens after it was opened.
-Status DeleteTapeFiles(const char* packedFile, const char* deleteList);
+// The host's DeleteFiles: deleteList holds names listed under `naming`, in tape order,
+// each ended by a NUL, the list by an empty name. Only the blocks of the named entries
+// go; every other block stays, blocks that count blocks renumbered to reach the same
+// ones. The image's last-write time is set to now whatever happens after it was opened.
+Status DeleteTapeFiles(const char* packedFile, const char* deleteList, const NamingMode& naming);
 
 }  // namespace ox::tape

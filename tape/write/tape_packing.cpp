@@ -10,7 +10,6 @@
 #include "tape/read/entry_name.h"
 #include "tape/format/tape_format.h"
 #include "tape/read/tape_image.h"
-#include "tape/plugin/tape_module.h"
 #include "tape/read/tape_reading.h"
 
 namespace ox::tape {
@@ -25,6 +24,12 @@ struct FileCloser {
   }
 };
 
+// Bytes before the data of a block, in the format that frames most.
+constexpr uint32_t kMaxFramingBytes = 5;
+
+constexpr const char* kJoinsLoneHeader =
+    "The tape ends with a header block without data: a headerless file added after it would become its data";
+
 // An entry an append promises: a header block or not, and the data block's body length.
 struct Promised {
   uint32_t length;
@@ -36,8 +41,9 @@ bool WriteAll(plat::Handle file, const uint8_t* bytes, uint32_t count) {
   return plat::WriteFile(file, bytes, count, &done) && done == count;
 }
 
-// Appends one file of the add list at the end of the image.
-Status AppendFile(plat::Handle image, const char* name, EntryArray<Promised>* promised) {
+// Appends one file of the add list at the end of the image, in the tape's format.
+Status AppendFile(plat::Handle image, const TapeFormat& format, const NamingMode& naming, const char* name,
+                  EntryArray<Promised>* promised) {
   const char* cut = strrchr(name, '\\');
   const char* part = cut ? cut + 1 : name;
   const uint32_t partLength = static_cast<uint32_t>(strlen(part));
@@ -51,70 +57,80 @@ Status AppendFile(plat::Handle image, const char* name, EntryArray<Promised>* pr
     return HostCode(kHostEOpen);
   if (size > kMaxFileBytes) return ShownMessage("Files can not exceed 65533 bytes in size");
   const uint32_t s = static_cast<uint32_t>(size);
+  const uint32_t framing = format.framingBytes;
+  const bool headerless = IsHeaderlessName(part, partLength);
 
-  if (!IsHeaderlessName(part, partLength)) {
-    uint8_t block[kHeaderBlockBytes];
-    WriteU16(block, kHeaderBlockLength);
-    block[2] = kHeaderFlag;
+  if (!headerless) {
+    uint8_t block[kMaxFramingBytes + kHeaderBlockLength];
+    format.frame(block, kHeaderBlockLength);
+    uint8_t* data = block + framing;
+    data[0] = kHeaderFlag;
     ZxHeader header = {};
     header.type = 3;
     header.length = static_cast<uint16_t>(s);
-    ParseFileName(part, partLength, Module().naming, &header, nullptr);
-    WriteZxHeader(block + 3, header);
-    PutTapeSum(block + 2, 1 + kZxHeaderBytes);
-    if (!WriteAll(image, block, sizeof block)) return HostCode(kHostEWrite);
+    ParseFileName(part, partLength, naming, &header, nullptr);
+    WriteZxHeader(data + 1, header);
+    PutTapeSum(data, 1 + kZxHeaderBytes);
+    if (!WriteAll(image, block, framing + kHeaderBlockLength)) return HostCode(kHostEWrite);
   }
 
-  HeapBlock<uint8_t> data(static_cast<uint8_t*>(Allocate(s + 4)));
-  if (!data) return OutOfMemory();
-  uint8_t* bytes = data.get();
-  WriteU16(bytes, static_cast<uint16_t>(s + 2));
-  bytes[2] = kDataFlag;
+  HeapBlock<uint8_t> block(static_cast<uint8_t*>(Allocate(framing + s + 2)));
+  if (!block) return OutOfMemory();
+  format.frame(block.get(), s + 2);
+  uint8_t* data = block.get() + framing;
+  data[0] = kDataFlag;
   // A source that shrinks while it is read must not become a block of stale bytes.
   uint32_t got = 0;
-  if (!plat::ReadFile(source.file, bytes + 3, s, &got) || got != s) return HostCode(kHostERead);
-  PutTapeSum(bytes + 2, s + 1);
-  if (!WriteAll(image, bytes, s + 4)) return HostCode(kHostEWrite);
+  if (!plat::ReadFile(source.file, data + 1, s, &got) || got != s) return HostCode(kHostERead);
+  PutTapeSum(data, s + 1);
+  if (!WriteAll(image, block.get(), framing + s + 2)) return HostCode(kHostEWrite);
   Promised* entry;
   OX_TRY(promised->Append(&entry));
-  *entry = Promised{s, IsHeaderlessName(part, partLength) ? 0u : 1u};
+  *entry = Promised{s, headerless ? 0u : 1u};
   return Success();
 }
 
-Status AppendFiles(plat::Handle image, uint64_t startSize, const char* srcPath, const char* addList,
-                   EntryArray<Promised>* promised) {
+Status AppendFiles(plat::Handle image, const TapeFormat& format, const NamingMode& naming, uint64_t startSize,
+                   const char* srcPath, const char* addList, EntryArray<Promised>* promised) {
   uint64_t end;
   if (!plat::SeekFile(image, 0, plat::Origin::kEnd, &end) || end != startSize) return HostCode(kHostEOpen);
+  // A new tape of the archival format begins with its own header.
+  if (startSize == 0 && format.fileHeaderBytes && !WriteAll(image, format.fileHeader, format.fileHeaderBytes))
+    return HostCode(kHostEWrite);
   if (!plat::ChangeDir(srcPath)) return HostCode(kHostEOpen);
-  for (const char* name = addList; name && *name; name += strlen(name) + 1) OX_TRY(AppendFile(image, name, promised));
+  for (const char* name = addList; name && *name; name += strlen(name) + 1)
+    OX_TRY(AppendFile(image, format, naming, name, promised));
   return Success();
 }
 
-// The file as appended must list, under the current naming, as the earlier entries
-// followed by exactly the promised ones before the call may succeed: its own failure, if
-// any, or whether it does.
-Status CheckExtended(plat::Handle image, uint32_t earlier, const EntryArray<Promised>& promised) {
+// The file as appended must list as the earlier entries followed by exactly the promised
+// ones before the call may succeed: the listing's own failure, if any, or whether it does.
+// Only a header without data at the end of the tape, which a headerless file would join,
+// can make it list otherwise.
+Status CheckExtended(plat::Handle image, const NamingMode& naming, uint32_t earlier,
+                     const EntryArray<Promised>& promised) {
   uint64_t size;
   if (!plat::GetFileSize(image, &size) || size >= kMaxImageBytes) return HostCode(kHostEOpen);
   TapeWindow tape(image, static_cast<uint32_t>(size));
   TapeListing listing;
-  OX_TRY(ListTape(tape, &listing));
-  if (listing.entries.count() != earlier + promised.count()) return HostCode(kHostBadData);
-  for (uint32_t i = 0; i < promised.count(); ++i) {
+  OX_TRY(ListTape(tape, naming, &listing));
+  bool same = listing.entries.count() == earlier + promised.count();
+  for (uint32_t i = 0; same && i < promised.count(); ++i) {
     const TapeEntry& e = listing.entries[earlier + i];
-    if ((e.headerAt != kNoBlock) != (promised[i].header != 0) || e.dataAt == kNoBlock ||
-        e.dataLength != promised[i].length)
-      return HostCode(kHostBadData);
+    same = (e.headerAt != kNoBlock) == (promised[i].header != 0) && e.dataAt != kNoBlock &&
+           e.dataLength == promised[i].length;
   }
-  return Success();
+  return same ? Success() : ShownMessage(kJoinsLoneHeader);
 }
 
 }  // namespace
 
-Status TestWholeTape(const char* packedFile, uint32_t* entries) {
+Status TestWholeTape(const char* packedFile, const NamingMode& naming, uint32_t* entries,
+                     const TapeFormat** format) {
   TapeImage* image = nullptr;
-  OX_TRY(OpenTapeImage(packedFile, kReadAccess, &image));
+  OX_TRY(OpenTapeImage(packedFile, kReadAccess, naming, &image));
   if (entries) *entries = image->count();
+  if (format) *format = image->listing.format;
   Status status = Success();
   while (status.ok() && CurrentTapeRecord(image))
     status = ProcessTapeEntry(image, host::kTest, nullptr, nullptr).status;
@@ -124,12 +140,13 @@ Status TestWholeTape(const char* packedFile, uint32_t* entries) {
 }
 
 Status PackTapeFiles(const char* packedFile, const char* subPath, const char* srcPath, const char* addList,
-                     int32_t flags) {
+                     int32_t flags, const NamingMode& naming) {
   (void)subPath;
   (void)flags;
   const uint32_t exclusive = plat::kAccessRead | plat::kAccessWrite;
   FileCloser image;
   uint32_t earlier = 0;
+  const TapeFormat* format = &TapFormat();
   if (!plat::OpenFile(packedFile, exclusive, plat::kShareNone, plat::Disposition::kOpenAlways, plat::kHintNone,
                       &image.file))
     return HostCode(kHostEOpen);
@@ -137,16 +154,18 @@ Status PackTapeFiles(const char* packedFile, const char* subPath, const char* sr
     // A damaged tape is never extended: test it whole before anything is written.
     plat::CloseFile(image.file);
     image.file = plat::kNoHandle;
-    OX_TRY(TestWholeTape(packedFile, &earlier));
+    OX_TRY(TestWholeTape(packedFile, naming, &earlier, &format));
     if (!plat::OpenFile(packedFile, exclusive, plat::kShareNone, plat::Disposition::kOpenExisting, plat::kHintNone,
                         &image.file))
       return HostCode(kHostEOpen);
   }
   uint64_t startSize;
   if (!plat::GetFileSize(image.file, &startSize) || startSize >= kMaxImageBytes) return HostCode(kHostEOpen);
+  // An empty file takes the format its name asks for.
+  if (startSize == 0) format = NamesArchivalTape(packedFile) ? &TzxFormat() : &TapFormat();
   EntryArray<Promised> promised;
-  Status status = AppendFiles(image.file, startSize, srcPath, addList, &promised);
-  if (status.ok()) status = CheckExtended(image.file, earlier, promised);
+  Status status = AppendFiles(image.file, *format, naming, startSize, srcPath, addList, &promised);
+  if (status.ok()) status = CheckExtended(image.file, naming, earlier, promised);
   if (status.failed()) {
     // Undo: everything this call appended goes again.
     plat::SeekFile(image.file, static_cast<int64_t>(startSize), plat::Origin::kBegin, nullptr);

@@ -1,3 +1,4 @@
+#include "tape/plugin/tape_module.h"
 #include "common/export_layer.h"
 #include "tape_support.h"
 
@@ -20,7 +21,7 @@ TapeListing ListTape(const std::string& path) {
   std::vector<char> name(path.begin(), path.end());
   name.push_back(0);
   ox::tape::TapeImage* image = nullptr;
-  listing.openResult = ox::FinishExport(ox::tape::OpenTapeImage(name.data(), ox::tape::kReadAccess, &image));
+  listing.openResult = ox::FinishExport(ox::tape::OpenTapeImage(name.data(), ox::tape::kReadAccess, ox::tape::Module().naming, &image));
   if (!image) return listing;
   while (const ox::host::HeaderRecord* r = ox::tape::CurrentTapeRecord(image)) {
     listing.entries.push_back({r->fileName, r->packedSize, r->unpackedSize, r->fileTime});

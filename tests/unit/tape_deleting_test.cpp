@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "tape/plugin/tape_module.h"
 #include "common/export_layer.h"
 #include "common/alloc.h"
 #include "image_builder.h"
@@ -105,7 +106,7 @@ TEST(TapeDeleting, DropsExactlyTheNamedEntries) {
     WriteWholeFile(path, c.tape);
     SetOldTime(path);
     uint64_t before = Now();
-    ox::Status status = ox::tape::DeleteTapeFiles(path.c_str(), c.list.data());
+    ox::Status status = ox::tape::DeleteTapeFiles(path.c_str(), c.list.data(), ox::tape::Module().naming);
     int32_t result = ox::ToHostResult(status);
     EXPECT_EQ(result, c.result);
     if (c.message) {
@@ -127,14 +128,14 @@ TEST(TapeDeleting, OpenFailuresReturnTheOpenResult) {
   TempDir dir;
   std::string path = dir / "t.tap";
   std::string list = List({kA});
-  EXPECT_EQ(ox::ToHostResult(ox::tape::DeleteTapeFiles(path.c_str(), list.data())), 15);  // missing
+  EXPECT_EQ(ox::ToHostResult(ox::tape::DeleteTapeFiles(path.c_str(), list.data(), ox::tape::Module().naming)), 15);  // missing
   WriteWholeFile(path, TapeBuilder().File(3, "a", {1, 2}).Raw({0}).bytes());
-  EXPECT_EQ(ox::ToHostResult(ox::tape::DeleteTapeFiles(path.c_str(), list.data())), 12);
+  EXPECT_EQ(ox::ToHostResult(ox::tape::DeleteTapeFiles(path.c_str(), list.data(), ox::tape::Module().naming)), 12);
   // Held open by a listing handle: no sharing is possible.
   WriteWholeFile(path, TapeBuilder().File(3, "a", {1, 2}).bytes());
   plat::Handle reader;
   ASSERT_TRUE(plat::OpenFile(path.c_str(), plat::kAccessRead, plat::kShareRead, plat::Disposition::kOpenExisting, 0, &reader));
-  EXPECT_EQ(ox::ToHostResult(ox::tape::DeleteTapeFiles(path.c_str(), list.data())), 15);
+  EXPECT_EQ(ox::ToHostResult(ox::tape::DeleteTapeFiles(path.c_str(), list.data(), ox::tape::Module().naming)), 15);
   plat::CloseFile(reader);
   EXPECT_EQ(ReadWholeFile(path), TapeBuilder().File(3, "a", {1, 2}).bytes());
 }
@@ -146,7 +147,7 @@ class TapeDeletingFailures : public testing::Test {
     original_ = Sample().bytes();
     compacted_ = TapeBuilder().Header(0, "c", 0).File(3, "a", {7, 8}).bytes();
   }
-  int32_t Delete() { return ox::ToHostResult(ox::tape::DeleteTapeFiles(path_.c_str(), list_.data())); }
+  int32_t Delete() { return ox::ToHostResult(ox::tape::DeleteTapeFiles(path_.c_str(), list_.data(), ox::tape::Module().naming)); }
 
   TempDir dir_;
   std::string path_, list_;
@@ -202,11 +203,11 @@ TEST_F(TapeDeletingFailures, ATimeFailureKeepsAnEarlierResult) {
   std::string unknown = List({"zz"});
   WriteWholeFile(path_, original_);
   uint64_t before = plat::FileOperationCount();
-  EXPECT_EQ(ox::ToHostResult(ox::tape::DeleteTapeFiles(path_.c_str(), unknown.data())), 1);
+  EXPECT_EQ(ox::ToHostResult(ox::tape::DeleteTapeFiles(path_.c_str(), unknown.data(), ox::tape::Module().naming)), 1);
   uint64_t used = plat::FileOperationCount() - before;
   ASSERT_EQ(used, 8u);  // open, size, mapping, view | time | unmap, close mapping, close
   oxtest::ScopedFileFault failing(5);
-  ox::Status status = ox::tape::DeleteTapeFiles(path_.c_str(), unknown.data());
+  ox::Status status = ox::tape::DeleteTapeFiles(path_.c_str(), unknown.data(), ox::tape::Module().naming);
   failing.Disarm();
   EXPECT_EQ(ox::ToHostResult(status), 1);
   EXPECT_STREQ(status.message(), "Error 920");

@@ -119,15 +119,16 @@ TEST(TapeScan, RecordsCarryThePathAndNothingElse) {
   std::vector<char> name(path.begin(), path.end());
   name.push_back(0);
   ox::tape::TapeImage* image = nullptr;
-  ASSERT_TRUE(ox::tape::OpenTapeImage(name.data(), ox::tape::kReadAccess, &image).ok());
+  ASSERT_TRUE(ox::tape::OpenTapeImage(name.data(), ox::tape::kReadAccess, ox::tape::Module().naming, &image).ok());
   ASSERT_NE(image, nullptr);
   const ox::host::HeaderRecord& r = *ox::tape::CurrentTapeRecord(image);
   EXPECT_STREQ(r.archiveName, path.c_str());
   EXPECT_EQ(r.flags | r.hostSystem | r.crc | r.unpackingVersion | r.method | r.fileAttributes, 0);
   EXPECT_EQ(r.commentBuffer, nullptr);
   const ox::tape::TapeEntry& e = image->entry(0);
-  EXPECT_EQ(e.headerAt, 0u);
-  EXPECT_EQ(e.dataAt, 21u);
+  // Entries point at the flag bytes of their blocks.
+  EXPECT_EQ(e.headerAt, 2u);
+  EXPECT_EQ(e.dataAt, 23u);
   EXPECT_EQ(ox::FinishExport(ox::tape::CloseTapeImage(image)), 0);
 }
 

@@ -40,7 +40,7 @@ class TapePacking : public testing::Test {
   void Source(const std::string& name, const std::vector<uint8_t>& bytes) { WriteWholeFile(source_ + "/" + name, bytes); }
 
   ox::Status Pack(const std::string& list, const char* subPath = nullptr, int32_t flags = 0) {
-    return ox::tape::PackTapeFiles(tape_.c_str(), subPath, source_.c_str(), list.data(), flags);
+    return ox::tape::PackTapeFiles(tape_.c_str(), subPath, source_.c_str(), list.data(), flags, ox::tape::Module().naming);
   }
   int32_t PackResult(const std::string& list) { return ox::ToHostResult(Pack(list)); }
 
@@ -203,7 +203,7 @@ TEST_F(TapePacking, WhatIsListedComesBackAsTheSameBlocks) {
     std::vector<char> name(tape_.begin(), tape_.end());
     name.push_back(0);
     ox::tape::TapeImage* image = nullptr;
-    ASSERT_TRUE(ox::tape::OpenTapeImage(name.data(), ox::tape::kReadAccess, &image).ok());
+    ASSERT_TRUE(ox::tape::OpenTapeImage(name.data(), ox::tape::kReadAccess, ox::tape::Module().naming, &image).ok());
     ASSERT_NE(image, nullptr);
     while (const ox::host::HeaderRecord* r = ox::tape::CurrentTapeRecord(image)) {
       list += std::string(r->fileName) + '\0';

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "tape/plugin/tape_module.h"
 #include "common/export_layer.h"
 #include "common/dos_time.h"
 #include "image_builder.h"
@@ -30,7 +31,7 @@ class TapeReading : public testing::Test {
     name_.assign(path_.begin(), path_.end());
     name_.push_back(0);
     TapeImage* image = nullptr;
-    EXPECT_EQ(ox::FinishExport(ox::tape::OpenTapeImage(name_.data(), ox::tape::kReadAccess, &image)), 0);
+    EXPECT_EQ(ox::FinishExport(ox::tape::OpenTapeImage(name_.data(), ox::tape::kReadAccess, ox::tape::Module().naming, &image)), 0);
     return image;
   }
 

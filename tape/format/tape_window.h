@@ -14,7 +14,8 @@ namespace ox::tape {
 
 class TapeWindow {
  public:
-  // The window holds any block whole: a block has at most 65535 bytes after its length word.
+  // What At() may ask for at once: a block of the plain format has at most 65535 bytes
+  // after its length word. Larger blocks are read whole through Fetch().
   static constexpr uint32_t kWindowBytes = 65536;
 
   TapeWindow() = default;
@@ -32,6 +33,9 @@ class TapeWindow {
     if (pos >= start_ && pos + n <= start_ + filled_) return buffer_.get() + (pos - start_);
     return Refill(pos, n);
   }
+  // The n bytes from pos on, of any count within the size: the window grows to hold
+  // them. Out of memory, or a read error when they cannot be read.
+  Status Fetch(uint64_t pos, uint32_t n, const uint8_t** out);
 
  private:
   const uint8_t* Refill(uint64_t pos, uint32_t n);
@@ -40,8 +44,9 @@ class TapeWindow {
   plat::Handle file_ = plat::kNoHandle;
   uint32_t size_ = 0;
   HeapBlock<uint8_t> buffer_;
-  uint64_t start_ = 0;   // file offset of buffer_[0]
-  uint32_t filled_ = 0;  // bytes of the buffer read
+  uint32_t capacity_ = 0;  // bytes of buffer_
+  uint64_t start_ = 0;     // file offset of buffer_[0]
+  uint32_t filled_ = 0;    // bytes of the buffer read
 };
 
 }  // namespace ox::tape
