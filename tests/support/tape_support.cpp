@@ -1,12 +1,15 @@
-#include "tape/plugin/tape_module.h"
-#include "common/export_layer.h"
 #include "tape_support.h"
 
 #include <gtest/gtest.h>
 
+#include "common/export_layer.h"
+#include "image_builder.h"
 #include "platform/file.h"
+#include "tape/plugin/tape_module.h"
 #include "tape/read/tape_image.h"
 #include "tape/read/tape_reading.h"
+#include "tape/write/tape_packing.h"
+#include "temp_dir.h"
 
 namespace oxtest {
 
@@ -16,12 +19,18 @@ std::vector<std::string> TapeListing::names() const {
   return out;
 }
 
+namespace {
+
+int32_t Open(const std::string& path, ox::tape::TapeImage** image) {
+  return ox::FinishExport(ox::tape::OpenTapeImage(path.c_str(), ox::tape::kReadAccess, ox::tape::Module().naming, image));
+}
+
+}  // namespace
+
 TapeListing ListTape(const std::string& path) {
   TapeListing listing;
-  std::vector<char> name(path.begin(), path.end());
-  name.push_back(0);
   ox::tape::TapeImage* image = nullptr;
-  listing.openResult = ox::FinishExport(ox::tape::OpenTapeImage(name.data(), ox::tape::kReadAccess, ox::tape::Module().naming, &image));
+  listing.openResult = Open(path, &image);
   if (!image) return listing;
   while (const ox::host::HeaderRecord* r = ox::tape::CurrentTapeRecord(image)) {
     listing.entries.push_back({r->fileName, r->packedSize, r->unpackedSize, r->fileTime});
@@ -29,6 +38,25 @@ TapeListing ListTape(const std::string& path) {
   }
   ox::FinishExport(ox::tape::CloseTapeImage(image));
   return listing;
+}
+
+std::vector<std::vector<uint8_t>> ExtractTape(const std::string& path, int32_t* result) {
+  std::vector<std::vector<uint8_t>> files;
+  ox::tape::TapeImage* image = nullptr;
+  *result = Open(path, &image);
+  if (!image) return files;
+  TempDir dir;
+  const std::string out = dir / "out";
+  while (*result == 0 && ox::tape::CurrentTapeRecord(image)) {
+    *result = ox::FinishExport(ox::tape::ProcessTapeEntry(image, ox::host::kExtract, nullptr, out.c_str()));
+    if (*result == 0) files.push_back(ReadWholeFile(out));
+  }
+  ox::FinishExport(ox::tape::CloseTapeImage(image));
+  return files;
+}
+
+int32_t TestTape(const std::string& path) {
+  return ox::FinishExport(ox::tape::TestWholeTape(path.c_str(), ox::tape::Module().naming));
 }
 
 std::string ShownBoxes(const std::function<void()>& fn) {

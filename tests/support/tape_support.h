@@ -25,6 +25,13 @@ struct TapeListing {
 // Opens the image as OpenArchive does and reads every prepared record.
 TapeListing ListTape(const std::string& path);
 
+// Opens the image and extracts every entry in turn; the bytes of each, and in *result
+// the open's result or the first failing extraction's.
+std::vector<std::vector<uint8_t>> ExtractTape(const std::string& path, int32_t* result);
+
+// Opens the image and tests every entry, as an append does first: 0 or the first failure.
+int32_t TestTape(const std::string& path);
+
 // Runs fn and returns the message boxes it showed, each as "<title>: <text>\n".
 // (POSIX writes boxes to standard error; the Windows test runner makes them do the same.)
 std::string ShownBoxes(const std::function<void()>& fn);

@@ -1,6 +1,8 @@
 // Nalmet as a host sees it: the built plugin loaded by path, its exports bound by name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -311,6 +313,97 @@ TEST_F(TapePlugin, BrokenSampleTapesFailWithTheirDamage) {
       EXPECT_EQ(ReadWholeFile(copy), before);  // a damaged tape is never changed
     }
   }
+}
+
+// Every real archival tape opens as the format's rules say, and its entries test and
+// extract as listed. Where the peer converter makes a plain tape of the same file that
+// opens, that tape lists and extracts the same.
+TEST_F(TapePlugin, SampleArchivalTapes) {
+  fs::path samples = HostPath(std::string(OX_SAMPLES_DIR) + "/tzx");
+  if (!fs::is_directory(samples)) OX_SKIP_OR_FAIL("no sample archival tapes at " << samples.string());
+  struct Case {
+    const char* file;
+    int open;
+    size_t entries;
+    int failing;       // entries whose standard blocks fail the checksum
+    bool peer = true;  // the peer's plain tape, where it makes one that opens, lists alike
+  } cases[] = {
+      {"libspectrum_empty-drb.tzx", 0, 0, 0},
+      {"libspectrum_invalid-custominfo.tzx", 12, 0, 0},    // the block runs past the end
+      {"libspectrum_invalid-gdb.tzx", 0, 0, 0},
+      {"libspectrum_invalid-hardwareinfo.tzx", 12, 0, 0},  // says more entries than it has
+      {"libspectrum_invalid.tzx", 12, 0, 0},               // an unknown id without its length
+      {"libspectrum_jump.tzx", 0, 0, 0},
+      {"libspectrum_loop.tzx", 0, 0, 0},
+      {"libspectrum_loopend.tzx", 0, 0, 0},
+      {"libspectrum_no-pilot-gdb.tzx", 0, 0, 0},
+      {"libspectrum_raw-data-block.tzx", 0, 0, 0},
+      {"libspectrum_trailing-pause-block.tzx", 0, 0, 0},
+      {"maxduino_AMS_Druid_1987.cdt", 0, 92, 0, false},  // another computer's blocks, which the peer splits
+      {"maxduino_MSX_Starquake_1985.tsx", 0, 0, 0},
+      {"maxduino_ZX81_NowotnikPuzzle.tzx", 0, 0, 0},
+      {"nextterminal_test.tzx", 0, 2, 0},
+      {"picozx_tzx-test-block-11.tzx", 0, 3, 0},
+      {"powadcr_AdvancedBodyDisposalSimulator_2010.tzx", 0, 2, 0},
+      {"powadcr_HollywoodPoker_flowcontrol.tzx", 0, 6, 0},  // headers in turbo blocks
+      {"powadcr_KnightRider_1986_Ocean.tzx", 0, 14, 0},
+      {"powadcr_Xevious_test1.tzx", 0, 1, 0},  // a header alone, in a turbo block
+      {"powadcr_atlantis.tzx", 0, 3975, 0},
+      {"powadcr_test_gdb_asym_v2.tzx", 0, 0, 0},
+      {"powadcr_test_gdb_symmetric.tzx", 0, 0, 0},
+      {"powadcr_wtss.tzx", 0, 19, 0},
+      {"spectrumtranslate_test.tzx", 12, 0, 0},  // a custom info block with a 10-byte id
+      {"zesarux_editionnamegame_bubblebobble.tzx", 0, 193, 0},
+      {"zesarux_editionnamegame_carriercommand.tzx", 0, 9, 0},
+      {"zesarux_editionnamegame_zorro.tzx", 0, 3, 0},
+      {"zesarux_star.tzx", 0, 1, 0},
+      {"zesaruxextras_CopiadorPrimi.tzx", 0, 3, 0},
+      {"zesaruxextras_SpecDrum_Side2.tzx", 0, 48, 0},
+      {"zesaruxextras_acevaders_jupiterace.tzx", 0, 4, 2},  // another computer's checksums
+      {"zxpoly_basil.tzx", 0, 2, 0},
+      {"zxpoly_clowns.tzx", 0, 2, 0},
+      {"zxpoly_dvIII.tzx", 0, 0, 0},
+      {"zxpoly_sII.tzx", 0, 4, 0},
+      {"zxpoly_xevious.tzx", 0, 3, 0},
+  };
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& f : fs::directory_iterator(samples)) ++files;
+  EXPECT_EQ(files, std::size(cases));  // every sample has its case
+  int compared = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string out = dir_ / (std::string(c.file) + ".out");
+    fs::create_directories(out);
+    std::vector<LoadedPlugin::Listed> listed;
+    std::vector<int> results;
+    ASSERT_EQ(plugin_.List((samples / c.file).string(), &listed, &results, out), c.open);
+    EXPECT_EQ(listed.size(), c.entries);
+    EXPECT_EQ(std::count(results.begin(), results.end(), 13), c.failing);
+    EXPECT_EQ(std::count(results.begin(), results.end(), 0), static_cast<long>(c.entries) - c.failing);
+    for (size_t i = 0; i < listed.size() && i < results.size(); ++i) {
+      if (results[i] == 0) {
+        EXPECT_EQ(fs::file_size(out + kSep + listed[i].name), listed[i].record.unpackedSize);
+      }
+    }
+#ifndef _WIN32
+    if (c.open != 0 || !c.peer || system("command -v tapeconv >/dev/null") != 0) continue;
+    const std::string tap = dir_ / (std::string(c.file) + ".tap");
+    const std::string convert = "tapeconv '" + (samples / c.file).string() + "' '" + tap + "' >/dev/null 2>&1";
+    std::vector<LoadedPlugin::Listed> peer;
+    std::vector<int> peerResults;
+    if (system(convert.c_str()) != 0 || plugin_.List(tap, &peer, &peerResults) != 0) continue;
+    ASSERT_EQ(peer.size(), listed.size());
+    for (size_t i = 0; i < peer.size(); ++i) {
+      EXPECT_EQ(peer[i].name, listed[i].name);
+      EXPECT_EQ(peer[i].record.unpackedSize, listed[i].record.unpackedSize);
+    }
+    ++compared;
+#endif
+  }
+#ifndef _WIN32
+  if (system("command -v tapeconv >/dev/null") != 0) OX_SKIP_OR_FAIL("no tapeconv to compare with");
+  EXPECT_GE(compared, 20);
+#endif
 }
 
 TEST_F(TapePlugin, ModulePathOf250CharactersLoads) {
