@@ -41,20 +41,31 @@ uint32_t DosDate(uint32_t i) {
 
 }  // namespace
 
-void WriteTape(const std::string& path, uint32_t entries, bool sameName) {
+// The blocks of the benchmark tapes; archival ones frame each block as a standard
+// block and put other blocks between.
+std::vector<uint8_t> Tape(uint32_t entries, bool sameName, bool archival) {
   std::vector<uint8_t> bytes;
-  bytes.reserve(static_cast<size_t>(entries) * 27);
+  bytes.reserve(static_cast<size_t>(entries) * (archival ? 43 : 27) + 10);
+  if (archival) bytes = {'Z', 'X', 'T', 'a', 'p', 'e', '!', 0x1A, 1, 20};
   for (uint32_t i = 0; i < entries; ++i) {
     uint8_t header[17] = {3};
     char name[11];
     snprintf(name, sizeof name, sameName ? "same      " : "f%-9u", i);
     memcpy(header + 1, name, 10);
     header[11] = 2;  // the data's length
-    PutBlock(&bytes, 0, header, 17);
     const uint8_t data[2] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8)};
+    if (archival) bytes.insert(bytes.end(), {0x30, 3, 'f', 'i', 'l', 0x10, 0xE8, 0x03});
+    PutBlock(&bytes, 0, header, 17);
+    if (archival) bytes.insert(bytes.end(), {0x12, 0x78, 0x08, 0x97, 0x0C, 0x10, 0xE8, 0x03});
     PutBlock(&bytes, 255, data, 2);
   }
-  Save(path, bytes);
+  return bytes;
+}
+
+void WriteTape(const std::string& path, uint32_t entries, bool sameName) { Save(path, Tape(entries, sameName, false)); }
+
+void WriteArchivalTape(const std::string& path, uint32_t entries, bool sameName) {
+  Save(path, Tape(entries, sameName, true));
 }
 
 void WriteDisk(const std::string& path, uint32_t entries, bool sameName) {
@@ -83,15 +94,17 @@ void WriteDisk(const std::string& path, uint32_t entries, bool sameName) {
   Save(path, b.Build());
 }
 
-const std::string& GeneratedImage(bool tape, uint32_t entries, bool sameName) {
+const std::string& GeneratedImage(Image kind, uint32_t entries, bool sameName) {
   static oxtest::TempDir dir;
-  static std::map<std::tuple<bool, uint32_t, bool>, std::string> made;
-  auto key = std::make_tuple(tape, entries, sameName);
+  static std::map<std::tuple<Image, uint32_t, bool>, std::string> made;
+  auto key = std::make_tuple(kind, entries, sameName);
   auto found = made.find(key);
   if (found != made.end()) return found->second;
-  std::string path = dir / ((sameName ? "same" : "distinct") + std::to_string(entries) + (tape ? ".tap" : ".mbd"));
-  if (tape) WriteTape(path, entries, sameName);
-  else WriteDisk(path, entries, sameName);
+  const char* ext = kind == Image::kDisk ? ".mbd" : kind == Image::kTape ? ".tap" : ".tzx";
+  std::string path = dir / ((sameName ? "same" : "distinct") + std::to_string(entries) + ext);
+  if (kind == Image::kDisk) WriteDisk(path, entries, sameName);
+  else if (kind == Image::kTape) WriteTape(path, entries, sameName);
+  else WriteArchivalTape(path, entries, sameName);
   return made[key] = path;
 }
 

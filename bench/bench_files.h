@@ -8,15 +8,21 @@
 
 namespace oxbench {
 
+enum class Image { kDisk, kTape, kArchivalTape };
+
 // A tape of `entries` files, each a header block and a 2-byte data block; every name
 // distinct, or one name for all.
 void WriteTape(const std::string& path, uint32_t entries, bool sameName);
+
+// The same files as an archival tape, in standard blocks with a text before each header
+// and a tone between header and data.
+void WriteArchivalTape(const std::string& path, uint32_t entries, bool sameName);
 
 // A disk image whose directory 0 holds `entries` header files without data, dated.
 void WriteDisk(const std::string& path, uint32_t entries, bool sameName);
 
 // A generated image kept for the whole run, made on first use.
-const std::string& GeneratedImage(bool tape, uint32_t entries, bool sameName);
+const std::string& GeneratedImage(Image kind, uint32_t entries, bool sameName);
 
 // The plugins as built beside the benchmark.
 std::string PluginPath(bool tape);

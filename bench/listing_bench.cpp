@@ -1,6 +1,6 @@
-// Opening, listing and testing generated tapes and disk directories through the plugins
-// as a host loads them, beside the floor: a plain walk over the mapped tape that XORs
-// every block. `--short` runs the smallest cases once (for CI); `--write-images DIR` writes
+// Opening, listing and testing generated tapes (plain and archival) and disk directories
+// through the plugins as a host loads them, beside the floor: a plain walk over the mapped
+// tape that XORs every block. `--short` runs the smallest cases once (for CI); `--write-images DIR` writes
 // the images whose listing memory scripts/bench.sh measures.
 #include <benchmark/benchmark.h>
 
@@ -54,10 +54,10 @@ void Count(benchmark::State& state, uint32_t entries) {
       static_cast<double>(entries), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void Run(benchmark::State& state, bool tape, int operation) {
+void Run(benchmark::State& state, oxbench::Image kind, int operation) {
   const uint32_t entries = static_cast<uint32_t>(state.range(0));
-  const std::string& path = oxbench::GeneratedImage(tape, entries, state.range(1) != 0);
-  oxhost::Plugin& plugin = Loaded(tape);
+  const std::string& path = oxbench::GeneratedImage(kind, entries, state.range(1) != 0);
+  oxhost::Plugin& plugin = Loaded(kind != oxbench::Image::kDisk);
   if (!plugin.openArchive) {
     state.SkipWithError("plugin not loaded");
     return;
@@ -69,15 +69,17 @@ void Run(benchmark::State& state, bool tape, int operation) {
   Count(state, entries);
 }
 
-void TapeList(benchmark::State& state) { Run(state, true, ox::host::kSkip); }
-void TapeTest(benchmark::State& state) { Run(state, true, ox::host::kTest); }
-void DiskList(benchmark::State& state) { Run(state, false, ox::host::kSkip); }
+void TapeList(benchmark::State& state) { Run(state, oxbench::Image::kTape, ox::host::kSkip); }
+void TapeTest(benchmark::State& state) { Run(state, oxbench::Image::kTape, ox::host::kTest); }
+void TzxList(benchmark::State& state) { Run(state, oxbench::Image::kArchivalTape, ox::host::kSkip); }
+void TzxTest(benchmark::State& state) { Run(state, oxbench::Image::kArchivalTape, ox::host::kTest); }
+void DiskList(benchmark::State& state) { Run(state, oxbench::Image::kDisk, ox::host::kSkip); }
 
 // The least any listing must do: open and map the file, walk the length words, XOR
 // every block, unmap and close.
 void TapeFloor(benchmark::State& state) {
   const uint32_t entries = static_cast<uint32_t>(state.range(0));
-  const std::string& path = oxbench::GeneratedImage(true, entries, false);
+  const std::string& path = oxbench::GeneratedImage(oxbench::Image::kTape, entries, false);
   for (auto _ : state) {
     plat::Handle file, mapping;
     uint8_t* view = nullptr;
@@ -120,7 +122,10 @@ void DiskSizes(benchmark::internal::Benchmark* b) {
 int WriteImages(const std::string& dir) {
   for (bool same : {false, true}) {
     const char* kind = same ? "same" : "distinct";
-    for (uint32_t n : {10u, 1000000u}) oxbench::WriteTape(dir + "/" + kind + std::to_string(n) + ".tap", n, same);
+    for (uint32_t n : {10u, 1000000u}) {
+      oxbench::WriteTape(dir + "/" + kind + std::to_string(n) + ".tap", n, same);
+      oxbench::WriteArchivalTape(dir + "/" + kind + std::to_string(n) + ".tzx", n, same);
+    }
     for (uint32_t n : {10u, 60000u}) oxbench::WriteDisk(dir + "/" + kind + std::to_string(n) + ".mbd", n, same);
   }
   return 0;
@@ -131,12 +136,14 @@ int WriteImages(const std::string& dir) {
 BENCHMARK(TapeFloor)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(TapeList)->Apply(TapeSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(TapeTest)->Apply(TapeSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(TzxList)->Apply(TapeSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(TzxTest)->Apply(TapeSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(DiskList)->Apply(DiskSizes)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (argc == 3 && strcmp(argv[1], "--write-images") == 0) return WriteImages(argv[2]);
   std::vector<char*> args(argv, argv + argc);
-  static char filter[] = "--benchmark_filter=^(Tape[A-Za-z]*/10000|Disk[A-Za-z]*/1000)(/|$)";
+  static char filter[] = "--benchmark_filter=^((Tape|Tzx)[A-Za-z]*/10000|Disk[A-Za-z]*/1000)(/|$)";
   static char once[] = "--benchmark_min_time=0.000001";
   bool shortRun = argc >= 2 && strcmp(argv[1], "--short") == 0;
   if (shortRun) {

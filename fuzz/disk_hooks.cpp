@@ -5,7 +5,7 @@
 
 namespace oxfuzz {
 
-const char* ImageName() { return "image.mbd"; }
+const char* ImageName(uint8_t) { return "image.mbd"; }
 
 void ApplySettings(uint8_t settings) {
   ox::DiskSettings& live = ox::disk::Module().settings;

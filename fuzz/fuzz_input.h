@@ -23,7 +23,8 @@ class Reader {
 };
 
 // Settings byte: bit 0 the directory view (tree when set), bit 1 parameters in decimal,
-// bit 2 variable gap, bits 3-4 the field prefixes (spaces, short, longest allowed).
+// bit 2 variable gap, bits 3-4 the field prefixes (spaces, short, longest allowed),
+// bit 5 a tape's file is named .tzx (a new tape is then archival).
 // Reading targets: the settings byte, then the image.
 struct ReadInput {
   uint8_t settings = 0;

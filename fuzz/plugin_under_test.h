@@ -11,8 +11,9 @@ namespace oxfuzz {
 // The exports of the linked plugin, as a host holds them after loading it.
 oxhost::Plugin LinkedPlugin();
 
-// The file name an image of this plugin has ("image.mbd" or "image.tap").
-const char* ImageName();
+// The file name an image of this plugin has under these settings ("image.mbd", or
+// "image.tap" and "image.tzx" by bit 5, which decides the format of a new tape).
+const char* ImageName(uint8_t settings);
 
 // Replaces the live settings, as "Save && Apply" in the options dialog does.
 void ApplySettings(uint8_t settings);

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ForgetShownMessages();
   ReadInput in = ReadInput::Decode(data, size);
   ApplySettings(in.settings);
-  std::string image = ws.Path(ImageName());
+  std::string image = ws.Path(ImageName(in.settings));
   WriteFile(image, in.image);
   WalkArchive(plugin, image, Pass::kList);
   WalkArchive(plugin, image, Pass::kTest);

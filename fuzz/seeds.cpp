@@ -11,6 +11,7 @@
 #include "fuzz_input.h"
 #include "image_builder.h"
 #include "tape_builder.h"
+#include "tzx_builder.h"
 
 using namespace oxtest;
 using Bytes = std::vector<uint8_t>;
@@ -37,6 +38,37 @@ std::vector<Bytes> Tapes() {
   tapes.push_back(cut);
   tapes.push_back(TapeBuilder().File(3, "ok", {9}).Raw({0xFF, 0xFF, 0x00}).bytes());
   tapes.push_back(TapeBuilder().File(3, "first", {1}).Header(3, "last", 5).bytes());
+  return tapes;
+}
+
+// Archival tapes: data in every framing among blocks of every other kind, headers that
+// recordings part from their data or that end the tape, blocks that count blocks; then
+// broken ones: a cut header, a revision not read, a block past the end, a bad checksum.
+std::vector<Bytes> ArchivalTapes() {
+  std::vector<Bytes> tapes;
+  Bytes code = Pattern(300, 2);
+  const auto plain = TapBlockData(TapeBuilder().File(3, "screen", Pattern(96), 16384).Data(code).bytes());
+  const auto header = TapBlockData(TapeBuilder().Header(3, "alone", 20).bytes())[0];
+  tapes.push_back(TzxBuilder().bytes());
+  tapes.push_back(TzxBuilder().Text("tape").StandardBlocks(TapeBuilder().File(0, "run", {1, 2}, 10).bytes()).bytes());
+  {
+    TzxBuilder tzx(1, 13);
+    EveryOtherBlock(tzx.Standard(plain[0]).Turbo(plain[1])).PureData(plain[2]).Standard(header);
+    tapes.push_back(tzx.bytes());
+  }
+  tapes.push_back(TzxBuilder().Jump(3).Call({2, 4}).Standard(header).Standard(plain[1]).Select({-2, 1}).bytes());
+  tapes.push_back(TzxBuilder().Turbo(header).DirectRecording().Turbo(plain[2]).Csw().Standard(header).bytes());
+  tapes.push_back(TzxBuilder().Glue().GroupStart("g").Standard(plain[0]).Tone().Standard(plain[1]).GroupEnd().bytes());
+  Bytes cut = TzxBuilder().Standard(plain[2]).bytes();
+  cut.resize(cut.size() - 3);
+  tapes.push_back(cut);
+  Bytes shortHeader = TzxBuilder().bytes();
+  shortHeader.resize(9);
+  tapes.push_back(shortHeader);
+  tapes.push_back(TzxBuilder(2, 0).Standard(plain[0]).bytes());
+  Bytes badSum = plain[0];
+  badSum.back() ^= 1;
+  tapes.push_back(TzxBuilder().Standard(badSum).Turbo(badSum).bytes());
   return tapes;
 }
 
@@ -127,16 +159,17 @@ void Save(const fs::path& dir, const Bytes& bytes) {
   WriteWholeFile(path, bytes);
 }
 
-void Write(const fs::path& out, const std::string& kind, const std::vector<Bytes>& images) {
+// `extra` is set in every settings byte.
+void Write(const fs::path& out, const std::string& kind, const std::vector<Bytes>& images, uint8_t extra = 0) {
   size_t round = 0;
   for (const Bytes& image : images) {
     for (uint8_t settings : kSettings) {
-      oxfuzz::ReadInput read{settings, image};
+      oxfuzz::ReadInput read{static_cast<uint8_t>(settings | extra), image};
       Save(out / (kind + "_read"), read.Encode());
     }
     for (size_t n = 0; n < std::size(kNames); ++n, ++round) {
       oxfuzz::WriteInput write;
-      write.settings = kSettings[round % std::size(kSettings)];
+      write.settings = static_cast<uint8_t>(kSettings[round % std::size(kSettings)] | extra);
       // Alternate one and two files, save paths, deleting everything, and the first folder.
       write.operations = static_cast<uint8_t>((round & 1) | (n == 1 ? 2 : 0) | (round % 3 == 0 ? 4 : 0) |
                                               (round % 4 == 1 ? 0x10 : 0));
@@ -159,6 +192,7 @@ int main(int argc, char** argv) {
   }
   fs::path out = argv[1];
   Write(out, "tape", Tapes());
+  Write(out, "tape", ArchivalTapes(), 0x20);
   Write(out, "disk", Disks());
   printf("%d seeds in %s\n", written, argv[1]);
   return 0;

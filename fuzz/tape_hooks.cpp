@@ -6,7 +6,7 @@
 
 namespace oxfuzz {
 
-const char* ImageName() { return "image.tap"; }
+const char* ImageName(uint8_t settings) { return settings & 0x20 ? "image.tzx" : "image.tap"; }
 
 void ApplySettings(uint8_t settings) { ox::tape::Module().naming = NamingFor(settings); }
 

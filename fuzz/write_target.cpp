@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ws.Clear();
   WriteInput in = WriteInput::Decode(data, size);
   ApplySettings(in.settings);
-  std::string image = ws.Path(ImageName());
+  std::string image = ws.Path(ImageName(in.settings));
   WriteFile(image, in.image);
 
   std::string src = ws.Path("src");

@@ -29,6 +29,8 @@ for n in 10000 100000 1000000; do
   for same in 0 1; do
     run "TapeList/$n/$same" "$@"
     run "TapeTest/$n/$same" "$@"
+    run "TzxList/$n/$same" "$@"
+    run "TzxTest/$n/$same" "$@"
   done
 done
 for n in 1000 10000 60000; do
@@ -42,6 +44,7 @@ done
 peak() { /usr/bin/time -f %M "$build/oxhost" --plugin "$build/$1" list "$2" 2>&1 >/dev/null | tail -1; }
 memory=""
 for c in "tape 1000000 distinct Nalmet.wcx tap" "tape 1000000 same Nalmet.wcx tap" \
+  "tzx 1000000 distinct Nalmet.wcx tzx" "tzx 1000000 same Nalmet.wcx tzx" \
   "disk 60000 distinct Vorkel.wcx mbd" "disk 60000 same Vorkel.wcx mbd"; do
   read -r kind n names plugin ext <<<"$c"
   large="$images/$names$n.$ext"
@@ -72,6 +75,22 @@ awk -v memory="$memory" '
         prev = n
       }
     }
+    printf "\n%-8s %9s %9s %9s %9s %9s %9s %9s\n", "tzx", "entries", "list ms", "test ms", "list/tap",
+           "test/tap", "list x10", "test x10"
+    for (same = 0; same <= 1; same++) {
+      prev = 0
+      for (n = 10000; n <= 1000000; n *= 10) {
+        l = t["TzxList/" n "/" same]; s = t["TzxTest/" n "/" same]
+        rl = l / t["TapeList/" n "/" same]; rs = s / t["TapeTest/" n "/" same]
+        gl = prev ? l / t["TzxList/" prev "/" same] : 0
+        gs = prev ? s / t["TzxTest/" prev "/" same] : 0
+        printf "%-8s %9d %9.2f %9.2f %9.2f %9.2f %9s %9s\n", same ? "one name" : "distinct", n, l, s, rl, rs,
+               prev ? sprintf("%.2f", gl) : "-", prev ? sprintf("%.2f", gs) : "-"
+        if (prev) { tzxGrowth[++z] = gl; tzxGrowth[++z] = gs }
+        if (rl > tzxRatio) tzxRatio = rl
+        prev = n
+      }
+    }
     printf "\n%-8s %9s %9s %18s\n", "disk", "entries", "list ms", "growth per x10"
     split("1000 10000 60000", sizes, " ")
     for (same = 0; same <= 1; same++) {
@@ -89,6 +108,7 @@ awk -v memory="$memory" '
     for (i = 1; i <= nm; i++) {
       c = split(lines[i], w, " ")
       for (k = 1; k <= c; k++) if (w[k] == "per") perEntry[i] = w[k - 2] + 0
+      tzxMemory[i] = w[2] == "tzx"
     }
     print "\ntargets"
     worst = 0; for (i in growth) if (growth[i] > worst) worst = growth[i]
@@ -113,8 +133,14 @@ awk -v memory="$memory" '
     printf "  tape: testing every block of 1,000,000 entries adds at most 3 times the floor: worst %.2f: %s\n", r,
            gate(r <= 3)
     printf "  (open, test all and close against the floor: worst %.2f)\n", whole
+    worst = 0; for (i in tzxGrowth) if (tzxGrowth[i] > worst) worst = tzxGrowth[i]
+    printf "  tzx: ten times the entries at most 11 times the time: worst %.2f: %s\n", worst, gate(worst <= 11)
+    printf "  tzx: listing at most 1.5 times the listing of the same data as a plain tape: worst %.2f: %s\n",
+           tzxRatio, gate(tzxRatio <= 1.5)
     worst = 0; for (i in perEntry) if (perEntry[i] > worst) worst = perEntry[i]
     printf "  memory: at most 200 bytes per listed entry: worst %.1f: %s\n", worst, gate(worst <= 200)
+    worst = 0; for (i in perEntry) if (tzxMemory[i] && perEntry[i] > worst) worst = perEntry[i]
+    printf "  tzx memory: at most 64 bytes per listed entry: worst %.1f: %s\n", worst, gate(worst <= 64)
     exit failed ? 1 : 0
   }' "$results" || status=$?
 
