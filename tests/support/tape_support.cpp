@@ -27,6 +27,12 @@ int32_t Open(const std::string& path, ox::tape::TapeImage** image) {
 
 }  // namespace
 
+std::string JoinedNames(std::initializer_list<std::string> names) {
+  std::string list;
+  for (const auto& n : names) list += n + '\0';
+  return list + '\0';
+}
+
 TapeListing ListTape(const std::string& path) {
   TapeListing listing;
   ox::tape::TapeImage* image = nullptr;

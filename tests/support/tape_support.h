@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct TapeListing {
   std::vector<ListedEntry> entries;
   std::vector<std::string> names() const;
 };
+
+// Names as a host lists them to add or delete: each ended by a NUL, the list by an empty name.
+std::string JoinedNames(std::initializer_list<std::string> names);
 
 // Opens the image as OpenArchive does and reads every prepared record.
 TapeListing ListTape(const std::string& path);

@@ -18,12 +18,6 @@ using namespace oxtest;
 
 namespace {
 
-std::string List(std::initializer_list<std::string> names) {
-  std::string list;
-  for (const auto& n : names) list += n + '\0';
-  return list + '\0';
-}
-
 const std::string kA = "a.3  0002 0000 0000 0000 FF 01";
 const std::string kB = "b.3  0003 0000 0000 0000 FF 01";
 const std::string kC = "c.0  0000 0000 0000 0000 FF 01";
@@ -70,34 +64,34 @@ TEST(TapeDeleting, DropsExactlyTheNamedEntries) {
     std::vector<uint8_t> after;  // with result 0; otherwise the tape stays as it was
     const char* message;         // shown to the user
   } cases[] = {
-      {"empty list", Sample().bytes(), List({}), 0, Sample().bytes(), nullptr},
-      {"the only entry", TapeBuilder().File(3, "a", {1, 2}).bytes(), List({kA}), 0, {}, nullptr},
-      {"the first of three", TapeBuilder().File(3, "a", {1, 2}).File(3, "b", {4, 5, 6}).Data({9}).bytes(), List({kA}), 0,
+      {"empty list", Sample().bytes(), JoinedNames({}), 0, Sample().bytes(), nullptr},
+      {"the only entry", TapeBuilder().File(3, "a", {1, 2}).bytes(), JoinedNames({kA}), 0, {}, nullptr},
+      {"the first of three", TapeBuilder().File(3, "a", {1, 2}).File(3, "b", {4, 5, 6}).Data({9}).bytes(), JoinedNames({kA}), 0,
        TapeBuilder().File(3, "b", {4, 5, 6}).Data({9}).bytes(), nullptr},
-      {"an entry without data: its header only", Sample().bytes(), List({kC}), 0,
+      {"an entry without data: its header only", Sample().bytes(), JoinedNames({kC}), 0,
        TapeBuilder().File(3, "a", {1, 2}).Data({3}).File(3, "b", {4, 5, 6}).File(3, "a", {7, 8}).bytes(), nullptr},
-      {"a headerless entry: its data block only", Sample().bytes(), List({"headerless1"}), 0,
+      {"a headerless entry: its data block only", Sample().bytes(), JoinedNames({"headerless1"}), 0,
        TapeBuilder().File(3, "a", {1, 2}).Header(0, "c", 0).File(3, "b", {4, 5, 6}).File(3, "a", {7, 8}).bytes(), nullptr},
-      {"the second of two equal names", Sample().bytes(), List({kA + "[2]"}), 0,
+      {"the second of two equal names", Sample().bytes(), JoinedNames({kA + "[2]"}), 0,
        TapeBuilder().File(3, "a", {1, 2}).Data({3}).Header(0, "c", 0).File(3, "b", {4, 5, 6}).bytes(), nullptr},
-      {"several in tape order", Sample().bytes(), List({kA, kC, kA + "[2]"}), 0,
+      {"several in tape order", Sample().bytes(), JoinedNames({kA, kC, kA + "[2]"}), 0,
        TapeBuilder().Data({3}).File(3, "b", {4, 5, 6}).bytes(), nullptr},
-      {"everything", Sample().bytes(), List({kA, "headerless1", kC, kB, kA + "[2]"}), 0, {}, nullptr},
-      {"reverse order", Sample().bytes(), List({kB, kA}), 1, {}, "Error 920"},
-      {"a name given twice", Sample().bytes(), List({kA, kA}), 1, {}, "Error 920"},
-      {"other letter case", Sample().bytes(), List({"A.3  0002 0000 0000 0000 FF 01"}), 1, {}, "Error 920"},
-      {"a name not on the tape", Sample().bytes(), List({"zz"}), 1, {}, "Error 920"},
+      {"everything", Sample().bytes(), JoinedNames({kA, "headerless1", kC, kB, kA + "[2]"}), 0, {}, nullptr},
+      {"reverse order", Sample().bytes(), JoinedNames({kB, kA}), 1, {}, "Error 920"},
+      {"a name given twice", Sample().bytes(), JoinedNames({kA, kA}), 1, {}, "Error 920"},
+      {"other letter case", Sample().bytes(), JoinedNames({"A.3  0002 0000 0000 0000 FF 01"}), 1, {}, "Error 920"},
+      {"a name not on the tape", Sample().bytes(), JoinedNames({"zz"}), 1, {}, "Error 920"},
       {"a kept entry with bad data", TapeBuilder().File(3, "a", {1, 2}).File(3, "b", {4, 5, 6}).BreakSum().bytes(),
-       List({kA}), 13, {}, nullptr},
-      {"any name on an empty tape", {}, List({kA}), 1, {}, "Error 920"},
-      {"empty list on an empty tape", {}, List({}), 0, {}, nullptr},
+       JoinedNames({kA}), 13, {}, nullptr},
+      {"any name on an empty tape", {}, JoinedNames({kA}), 1, {}, "Error 920"},
+      {"empty list on an empty tape", {}, JoinedNames({}), 0, {}, nullptr},
       // c is kept alone because b's header follows it: it must not end the tape nor take
       // a headerless block for its data.
-      {"what follows a lone header, at the end", Sample().bytes(), List({kB, kA + "[2]"}), 1, {}, kLoneHeader},
+      {"what follows a lone header, at the end", Sample().bytes(), JoinedNames({kB, kA + "[2]"}), 1, {}, kLoneHeader},
       {"what follows a lone header, before a headerless block",
-       TapeBuilder().Header(0, "c", 0).File(3, "b", {4, 5, 6}).Data({9}).bytes(), List({kB}), 1, {}, kLoneHeader},
+       TapeBuilder().Header(0, "c", 0).File(3, "b", {4, 5, 6}).Data({9}).bytes(), JoinedNames({kB}), 1, {}, kLoneHeader},
       {"a lone header with what follows it", TapeBuilder().Header(0, "c", 0).File(3, "b", {4, 5, 6}).Data({9}).bytes(),
-       List({kC, kB}), 0, TapeBuilder().Data({9}).bytes(), nullptr},
+       JoinedNames({kC, kB}), 0, TapeBuilder().Data({9}).bytes(), nullptr},
   };
   TempDir dir;
   std::string path = dir / "t.tap";
@@ -127,7 +121,7 @@ TEST(TapeDeleting, DropsExactlyTheNamedEntries) {
 TEST(TapeDeleting, OpenFailuresReturnTheOpenResult) {
   TempDir dir;
   std::string path = dir / "t.tap";
-  std::string list = List({kA});
+  std::string list = JoinedNames({kA});
   EXPECT_EQ(ox::ToHostResult(ox::tape::DeleteTapeFiles(path.c_str(), list.data(), ox::tape::Module().naming)), 15);  // missing
   WriteWholeFile(path, TapeBuilder().File(3, "a", {1, 2}).Raw({0}).bytes());
   EXPECT_EQ(ox::ToHostResult(ox::tape::DeleteTapeFiles(path.c_str(), list.data(), ox::tape::Module().naming)), 12);
@@ -143,7 +137,7 @@ TEST(TapeDeleting, OpenFailuresReturnTheOpenResult) {
 // Nothing changes before the compaction; after it has begun, a failure is a write error.
 class TapeDeletingFailures : public testing::Test {
  protected:
-  TapeDeletingFailures() : path_(dir_ / "t.tap"), list_(List({kA, "headerless1", kB})) {
+  TapeDeletingFailures() : path_(dir_ / "t.tap"), list_(JoinedNames({kA, "headerless1", kB})) {
     original_ = Sample().bytes();
     compacted_ = TapeBuilder().Header(0, "c", 0).File(3, "a", {7, 8}).bytes();
   }
@@ -200,7 +194,7 @@ TEST_F(TapeDeletingFailures, EveryFileOperation) {
 }
 
 TEST_F(TapeDeletingFailures, ATimeFailureKeepsAnEarlierResult) {
-  std::string unknown = List({"zz"});
+  std::string unknown = JoinedNames({"zz"});
   WriteWholeFile(path_, original_);
   uint64_t before = plat::FileOperationCount();
   EXPECT_EQ(ox::ToHostResult(ox::tape::DeleteTapeFiles(path_.c_str(), unknown.data(), ox::tape::Module().naming)), 1);

@@ -24,13 +24,6 @@ using namespace oxtest;
 
 namespace {
 
-// A NUL-separated list ended by an empty name.
-std::string List(std::initializer_list<std::string> names) {
-  std::string list;
-  for (const auto& n : names) list += n + '\0';
-  return list + '\0';
-}
-
 class TapePacking : public testing::Test {
  protected:
   TapePacking() : tape_(dir_ / "t.tap"), source_(dir_ / "src") {
@@ -54,7 +47,7 @@ const std::string kScreenName = "screen.3  1B00 4000 8000 0000 FF 01";
 }  // namespace
 
 TEST_F(TapePacking, EmptyListCreatesAnEmptyTape) {
-  EXPECT_EQ(PackResult(List({})), 0);
+  EXPECT_EQ(PackResult(JoinedNames({})), 0);
   ASSERT_TRUE(std::filesystem::exists(tape_));
   EXPECT_EQ(std::filesystem::file_size(tape_), 0u);
   EXPECT_EQ(ListTape(tape_).openResult, 0);
@@ -72,13 +65,13 @@ TEST_F(TapePacking, AppendThatWouldNotListIsUndone) {
   std::string listed = ListTape(tape_).entries[0].name;
   Source(listed, {2});
   ox::Status status = ox::Success();
-  std::string boxes = ShownBoxes([&] { status = Pack(List({listed})); });
+  std::string boxes = ShownBoxes([&] { status = Pack(JoinedNames({listed})); });
   EXPECT_STREQ(status.message(), "022");
   EXPECT_EQ(status.shown(), 1);
   EXPECT_EQ(ReadWholeFile(tape_), original);
   saved.Restore();
   // The same file under the usual naming lists as "[2]": the append stands.
-  EXPECT_EQ(PackResult(List({listed})), 0);
+  EXPECT_EQ(PackResult(JoinedNames({listed})), 0);
   EXPECT_EQ(ListTape(tape_).entries.size(), 2u);
 }
 
@@ -98,7 +91,7 @@ TEST_F(TapePacking, ExistingTapeIsTestedWholeBeforeAnythingIsWritten) {
     SCOPED_TRACE(c.what);
     for (bool withFile : {false, true}) {
       WriteWholeFile(tape_, c.tape);
-      EXPECT_EQ(PackResult(withFile ? List({"f.bin"}) : List({})), c.result);
+      EXPECT_EQ(PackResult(withFile ? JoinedNames({"f.bin"}) : JoinedNames({})), c.result);
       if (c.result != 0 || !withFile) {
         EXPECT_EQ(ReadWholeFile(tape_), c.tape);
       }
@@ -112,7 +105,7 @@ TEST_F(TapePacking, HeadersAreRebuiltFromNames) {
   Source("readme.txt", notes);
   Source("a#2Fb.0  0001 0002 0003 0000 FF 01[2]", odd);
   Source("empty.bin", {});
-  EXPECT_EQ(PackResult(List({kScreenName, "readme.txt", "a#2Fb.0  0001 0002 0003 0000 FF 01[2]", "empty.bin"})), 0);
+  EXPECT_EQ(PackResult(JoinedNames({kScreenName, "readme.txt", "a#2Fb.0  0001 0002 0003 0000 FF 01[2]", "empty.bin"})), 0);
   std::vector<uint8_t> expected = TapeBuilder()
                                       .File(3, "screen", screen, 16384, 32768)
                                       .File(3, "readme.txt", notes)  // no encoded shape: type 3, the file's size
@@ -130,7 +123,7 @@ TEST_F(TapePacking, FilesNamedLikeHeaderlessEntriesGetADataBlockOnly) {
   WriteWholeFile(tape_, old);
   Source("headerless3", {1, 2});
   Source("headerless07", {3});
-  EXPECT_EQ(PackResult(List({"headerless3", "headerless07"})), 0);
+  EXPECT_EQ(PackResult(JoinedNames({"headerless3", "headerless07"})), 0);
   std::vector<uint8_t> expected = TapeBuilder().Data({9}).Data({1, 2}).File(3, "headerless0", {3}).bytes();
   EXPECT_EQ(ReadWholeFile(tape_), expected);
   // Listed by its position among the headerless entries, not by the number it came with.
@@ -155,14 +148,14 @@ TEST_F(TapePacking, DirectoriesAreSkippedAndPartsDecodedByTheLastName) {
   std::filesystem::create_directories(source_ + "/sub");
   std::vector<uint8_t> screen = Pattern(6912);
   WriteWholeFile(source_ + "/sub/" + kScreenName, screen);
-  EXPECT_EQ(PackResult(List({"sub\\", "sub\\" + kScreenName})), 0);
+  EXPECT_EQ(PackResult(JoinedNames({"sub\\", "sub\\" + kScreenName})), 0);
   EXPECT_EQ(ReadWholeFile(tape_), TapeBuilder().File(3, "screen", screen, 16384, 32768).bytes());
 }
 
 TEST_F(TapePacking, SubPathAndMoveFlagChangeNothing) {
   WriteWholeFile(tape_, TapeBuilder().File(3, "a", {1}).bytes());
   Source("b.bin", {2});
-  EXPECT_EQ(ox::ToHostResult(Pack(List({"b.bin"}), "somewhere\\deep", ox::host::kPackMoveFiles | ox::host::kPackSavePaths)), 0);
+  EXPECT_EQ(ox::ToHostResult(Pack(JoinedNames({"b.bin"}), "somewhere\\deep", ox::host::kPackMoveFiles | ox::host::kPackSavePaths)), 0);
   EXPECT_EQ(ReadWholeFile(tape_), TapeBuilder().File(3, "a", {1}).File(3, "b.bin", {2}).bytes());
   EXPECT_TRUE(std::filesystem::exists(source_ + "/b.bin"));
 }
@@ -172,14 +165,14 @@ TEST_F(TapePacking, SizeLimitAndMissingSources) {
   Source("max.bin", Pattern(65533));
   Source("over.bin", Pattern(65534));
   WriteWholeFile(tape_, old);
-  ox::Status status = Pack(List({"max.bin", "over.bin"}));
+  ox::Status status = Pack(JoinedNames({"max.bin", "over.bin"}));
   EXPECT_EQ(ox::ToHostResult(status), 1);
   EXPECT_STREQ(status.message(), "Files can not exceed 65533 bytes in size");
   EXPECT_EQ(status.shown(), 1);
   EXPECT_EQ(ReadWholeFile(tape_), old);  // the first file went again
-  EXPECT_EQ(PackResult(List({"max.bin", "missing.bin"})), 15);
+  EXPECT_EQ(PackResult(JoinedNames({"max.bin", "missing.bin"})), 15);
   EXPECT_EQ(ReadWholeFile(tape_), old);
-  EXPECT_EQ(PackResult(List({"max.bin"})), 0);
+  EXPECT_EQ(PackResult(JoinedNames({"max.bin"})), 0);
   std::vector<uint8_t> grown = ReadWholeFile(tape_);
   ASSERT_EQ(grown.size(), old.size() + 21 + 65537);
   EXPECT_EQ(grown[old.size() + 21], 0xFF);  // block length 65,535
@@ -227,7 +220,7 @@ class TapePackingFailures : public TapePacking {
     Source(kScreenName, Pattern(6912));
     Source("headerless5", Pattern(100, 2));
     Source("notes.txt", Pattern(50, 3));
-    list_ = List({kScreenName, "headerless5", "notes.txt"});
+    list_ = JoinedNames({kScreenName, "headerless5", "notes.txt"});
     WriteWholeFile(tape_, original_);
     EXPECT_EQ(PackResult(list_), 0);
     complete_ = ReadWholeFile(tape_);

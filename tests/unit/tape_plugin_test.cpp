@@ -80,12 +80,6 @@ struct LoadedPlugin : oxhost::Plugin {
   std::string path;
 };
 
-std::string List(std::initializer_list<std::string> names) {
-  std::string list;
-  for (const auto& n : names) list += n + '\0';
-  return list + '\0';
-}
-
 class TapePlugin : public testing::Test {
  protected:
   TapePlugin() : plugin_(dir_ / "plugin" + kSep + kPluginFile) {}
@@ -143,7 +137,7 @@ class TapePluginWithATape : public TapePlugin {
   std::string src_ = dir_ / "src";
   std::vector<uint8_t> screen_ = Pattern(6912), code_ = Pattern(300, 2);
   std::vector<uint8_t> more_ = Pattern(10, 3), raw_ = Pattern(20, 4);
-  std::string hostList_ = List({std::string("sub") + kSep, std::string("sub") + kSep + kMore, "headerless9"});
+  std::string hostList_ = JoinedNames({std::string("sub") + kSep, std::string("sub") + kSep + kMore, "headerless9"});
 };
 
 }  // namespace
@@ -199,7 +193,7 @@ TEST_F(TapePluginWithATape, AppendsTheHostsFilesAtTheEndWithoutMovingThem) {
 
 TEST_F(TapePluginWithATape, DeletesTheNamedEntriesAndKeepsTheRestInOrder) {
   ASSERT_EQ(Append(), 0);
-  std::string doomed = List({"headerless1", kMore});
+  std::string doomed = JoinedNames({"headerless1", kMore});
   std::vector<char> deleteList(doomed.begin(), doomed.end());
   EXPECT_EQ(plugin_.deleteFiles(Chars(tape_).data(), deleteList.data()), 0);
   EXPECT_EQ(ReadWholeFile(tape_), TapeBuilder()
@@ -300,13 +294,13 @@ TEST_F(TapePlugin, BrokenSampleTapesFailWithTheirDamage) {
     EXPECT_EQ(plugin_.List(copy, &listed, &results), c.result);
     std::vector<char> name(copy.begin(), copy.end());
     name.push_back(0);
-    std::string doomed = List({"headerless1"});
+    std::string doomed = JoinedNames({"headerless1"});
     std::vector<char> deleteList(doomed.begin(), doomed.end());
     int deleted = -1;
     std::string boxes = ShownBoxes([&] { deleted = plugin_.deleteFiles(name.data(), deleteList.data()); });
     EXPECT_EQ(deleted, c.result ? c.result : 1);
     EXPECT_EQ(boxes, c.result ? "" : "Vorkel Error: Error 920\n");  // the empty tape has no such entry
-    std::string add = List({"f.bin"});
+    std::string add = JoinedNames({"f.bin"});
     std::vector<char> addList(add.begin(), add.end());
     EXPECT_EQ(plugin_.packFiles(name.data(), nullptr, srcPath.data(), addList.data(), 0), c.result);
     if (c.result) {

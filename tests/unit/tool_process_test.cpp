@@ -10,6 +10,7 @@
 
 #include "common/installed_plugins.h"
 #include "dialog_template.h"
+#include "image_builder.h"
 #include "platform/profile.h"
 #include "process.h"
 #include "tape_support.h"
@@ -157,6 +158,12 @@ TEST_F(ToolRun, CreatesAnEmptyTapeSilently) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.output, "");
   EXPECT_TRUE(fs::exists(spaced));
+
+  // A tape named .tzx is made in that format: its header and no block.
+  std::string archival = work / "new.tzx";
+  run = Start({"-newtap", Quoted(archival)});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(oxtest::ReadWholeFile(archival), (std::vector<uint8_t>{'Z', 'X', 'T', 'a', 'p', 'e', '!', 0x1A, 1, 20}));
 }
 
 TEST_F(ToolRun, CreatesADiskImageThroughTheNewImageDialog) {

@@ -21,12 +21,6 @@ using namespace oxtest;
 
 namespace {
 
-std::string List(std::initializer_list<std::string> names) {
-  std::string list;
-  for (const auto& n : names) list += n + '\0';
-  return list + '\0';
-}
-
 class TzxWriting : public testing::Test {
  protected:
   TzxWriting() : source_(dir_ / "src") {
@@ -63,7 +57,7 @@ class TzxWriting : public testing::Test {
   TempDir dir_;
   ScopedCurrentDir cwd_;  // left before dir_ goes
   std::string source_;
-  const std::string kBoth = List({"code.3  0003 8000 0000 0000 FF 01", "headerless5"});
+  const std::string kBoth = JoinedNames({"code.3  0003 8000 0000 0000 FF 01", "headerless5"});
 };
 
 const std::string kA = "a.3  0002 0000 0000 0000 FF 01";
@@ -89,7 +83,7 @@ TEST_F(TzxWriting, NewTapeTakesTheFormatItsNameAsks) {
       {"new.tzx", false, kBoth, TzxBuilder().StandardBlocks(blocks).bytes()},
       {"NEW.TZX", false, kBoth, TzxBuilder().StandardBlocks(blocks).bytes()},
       {"empty.Tzx", true, kBoth, TzxBuilder().StandardBlocks(blocks).bytes()},
-      {"bare.tzx", false, List({}), TzxBuilder().bytes()},
+      {"bare.tzx", false, JoinedNames({}), TzxBuilder().bytes()},
       {"plain.tap", false, kBoth, blocks},
       {"other.tzx.bin", false, kBoth, blocks},
   };
@@ -121,13 +115,13 @@ TEST_F(TzxWriting, AppendToAHeaderWithoutDataAtTheEnd) {
   WriteWholeFile(tape, before);
   std::string boxes;
   // A headerless file would become the header's data: refused, the tape as it was.
-  EXPECT_EQ(Pack(tape, List({"headerless5"}), &boxes), 1);
+  EXPECT_EQ(Pack(tape, JoinedNames({"headerless5"}), &boxes), 1);
   EXPECT_EQ(boxes,
             "Vorkel Error: The tape ends with a header block without data: a headerless file added after it would "
             "become its data\n");
   EXPECT_EQ(ReadWholeFile(tape), before);
   // A file with a header of its own leaves that header alone.
-  EXPECT_EQ(Pack(tape, List({"code.3  0003 8000 0000 0000 FF 01"})), 0);
+  EXPECT_EQ(Pack(tape, JoinedNames({"code.3  0003 8000 0000 0000 FF 01"})), 0);
   EXPECT_EQ(ListTape(tape).names(),
             (std::vector<std::string>{"headerless1", kA, "code.3  0003 8000 0000 0000 FF 01"}));
 }
@@ -144,33 +138,33 @@ TEST_F(TzxWriting, DeleteRemovesOnlyTheEntriesBlocksAndRenumbers) {
     const char* box;
   } cases[] = {
       {"blocks between header and data stay",
-       TzxBuilder().Text("t").Standard(ha).Tone().Pause(0).Standard(da).Standard(hb).Standard(db).bytes(), List({kA}),
+       TzxBuilder().Text("t").Standard(ha).Tone().Pause(0).Standard(da).Standard(hb).Standard(db).bytes(), JoinedNames({kA}),
        0, TzxBuilder().Text("t").Tone().Pause(0).Standard(hb).Standard(db).bytes(), nullptr},
       {"a jump over deleted blocks",
-       TzxBuilder().Jump(4).Standard(ha).Standard(da).Text("t").Standard(hb).Standard(db).bytes(), List({kA}), 0,
+       TzxBuilder().Jump(4).Standard(ha).Standard(da).Text("t").Standard(hb).Standard(db).bytes(), JoinedNames({kA}), 0,
        TzxBuilder().Jump(2).Text("t").Standard(hb).Standard(db).bytes(), nullptr},
       {"a jump back over deleted blocks",
-       TzxBuilder().Text("t").Standard(ha).Standard(da).Jump(-3).Standard(hb).Standard(db).bytes(), List({kA}), 0,
+       TzxBuilder().Text("t").Standard(ha).Standard(da).Jump(-3).Standard(hb).Standard(db).bytes(), JoinedNames({kA}), 0,
        TzxBuilder().Text("t").Jump(-1).Standard(hb).Standard(db).bytes(), nullptr},
       {"a jump that deleted blocks do not cross",
-       TzxBuilder().Standard(hb).Standard(db).Jump(1).Text("t").Standard(ha).Standard(da).bytes(), List({kA}), 0,
+       TzxBuilder().Standard(hb).Standard(db).Jump(1).Text("t").Standard(ha).Standard(da).bytes(), JoinedNames({kA}), 0,
        TzxBuilder().Standard(hb).Standard(db).Jump(1).Text("t").bytes(), nullptr},
       {"a call sequence and a select block",
        TzxBuilder().Call({4, 6, -1}).Select({3, 4}).Standard(ha).Standard(da).Text("t").Return().Text("u").bytes(),
-       List({kA}), 0, TzxBuilder().Call({2, 4, -1}).Select({1, 2}).Text("t").Return().Text("u").bytes(), nullptr},
+       JoinedNames({kA}), 0, TzxBuilder().Call({2, 4, -1}).Select({1, 2}).Text("t").Return().Text("u").bytes(), nullptr},
       {"numbers past the ends of the tape",
-       TzxBuilder().Jump(9).Standard(ha).Standard(da).Jump(-5).bytes(), List({kA}), 0,
+       TzxBuilder().Jump(9).Standard(ha).Standard(da).Jump(-5).bytes(), JoinedNames({kA}), 0,
        TzxBuilder().Jump(7).Jump(-3).bytes(), nullptr},
-      {"a jump to a deleted block", TzxBuilder().Jump(2).Standard(ha).Standard(da).bytes(), List({kA}), 1, {},
+      {"a jump to a deleted block", TzxBuilder().Jump(2).Standard(ha).Standard(da).bytes(), JoinedNames({kA}), 1, {},
        kTargetGoes},
-      {"a call of a deleted block", TzxBuilder().Standard(ha).Standard(da).Call({1, -2}).bytes(), List({kA}), 1, {},
+      {"a call of a deleted block", TzxBuilder().Standard(ha).Standard(da).Call({1, -2}).bytes(), JoinedNames({kA}), 1, {},
        kTargetGoes},
-      {"a selection of a deleted block", TzxBuilder().Standard(hb).Standard(db).Select({-1}).bytes(), List({kB}), 1,
+      {"a selection of a deleted block", TzxBuilder().Standard(hb).Standard(db).Select({-1}).bytes(), JoinedNames({kB}), 1,
        {}, kTargetGoes},
-      {"a header without data at the end", TzxBuilder().Standard(da).Standard(ha).Text("t").bytes(), List({kA}), 0,
+      {"a header without data at the end", TzxBuilder().Standard(da).Standard(ha).Text("t").bytes(), JoinedNames({kA}), 0,
        TzxBuilder().Standard(da).Text("t").bytes(), nullptr},
       {"a flag-0 block between a lone header and data",
-       TzxBuilder().Standard(ha).Standard({0, 5, 5}).Standard(db).bytes(), List({"headerless1"}), 1, {},
+       TzxBuilder().Standard(ha).Standard({0, 5, 5}).Standard(db).bytes(), JoinedNames({"headerless1"}), 1, {},
        "Deleting would leave a header block without its own data"},
   };
   const std::string tape = dir_ / "t.tzx";
@@ -202,10 +196,10 @@ TEST_F(TzxWriting, DeletingAfterALoneHeaderKeepsItAlone) {
     const auto listed = ListTape(path).names();
     ASSERT_EQ(listed.size(), 5u);
     ASSERT_EQ(listed[1], listed[0] + "[2]");
-    EXPECT_EQ(Delete(path, List({x})), 0);
+    EXPECT_EQ(Delete(path, JoinedNames({x})), 0);
     EXPECT_EQ(ListTape(path).names(), (std::vector<std::string>{listed[0], listed[1], x, listed[4]}));
     // The second of the two x goes too, then the entry after the lone header is y.
-    EXPECT_EQ(Delete(path, List({x})), 0);
+    EXPECT_EQ(Delete(path, JoinedNames({x})), 0);
     EXPECT_EQ(ListTape(path).names(), (std::vector<std::string>{listed[0], listed[1], listed[4]}));
   }
 }
