@@ -179,7 +179,11 @@ TzxBuilder& TzxBuilder::ArchiveInfo(const std::string& title) {
 
 TzxBuilder& TzxBuilder::Hardware(uint8_t entries) {
   std::vector<uint8_t> body{entries};
-  for (uint8_t i = 0; i < entries; ++i) body.insert(body.end(), {0, i, 1});
+  for (uint8_t i = 0; i < entries; ++i) {
+    body.push_back(0);
+    body.push_back(i);
+    body.push_back(1);
+  }
   return Block(0x33, body);
 }
 

@@ -363,7 +363,7 @@ TEST_F(TapePlugin, SampleArchivalTapes) {
   size_t files = 0;
   for ([[maybe_unused]] const auto& f : fs::directory_iterator(samples)) ++files;
   EXPECT_EQ(files, std::size(cases));  // every sample has its case
-  int compared = 0;
+  [[maybe_unused]] int compared = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     const std::string out = dir_ / (std::string(c.file) + ".out");

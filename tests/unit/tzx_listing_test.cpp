@@ -51,11 +51,11 @@ std::vector<uint8_t> HeaderData(const std::string& name, uint16_t length) {
 }
 // Flag, body and checksum, of any length.
 std::vector<uint8_t> BlockData(uint8_t flag, const std::vector<uint8_t>& body) {
-  std::vector<uint8_t> data{flag};
-  data.insert(data.end(), body.begin(), body.end());
-  uint8_t sum = 0;
-  for (uint8_t b : data) sum ^= b;
-  data.push_back(sum);
+  std::vector<uint8_t> data(body.size() + 2);
+  data[0] = flag;
+  uint8_t sum = flag;
+  for (size_t i = 0; i < body.size(); ++i) sum ^= data[i + 1] = body[i];
+  data.back() = sum;
   return data;
 }
 

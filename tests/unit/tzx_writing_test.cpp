@@ -81,7 +81,7 @@ TEST_F(TzxWriting, NewTapeTakesTheFormatItsNameAsks) {
     std::vector<uint8_t> expected;
   } cases[] = {
       {"new.tzx", false, kBoth, TzxBuilder().StandardBlocks(blocks).bytes()},
-      {"NEW.TZX", false, kBoth, TzxBuilder().StandardBlocks(blocks).bytes()},
+      {"UPPER.TZX", false, kBoth, TzxBuilder().StandardBlocks(blocks).bytes()},
       {"empty.Tzx", true, kBoth, TzxBuilder().StandardBlocks(blocks).bytes()},
       {"bare.tzx", false, JoinedNames({}), TzxBuilder().bytes()},
       {"plain.tap", false, kBoth, blocks},
