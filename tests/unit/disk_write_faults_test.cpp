@@ -151,10 +151,16 @@ TEST_F(DiskWriteFaults, EveryFileOperationFailureLeavesTheImageAsItWasOrIsReport
           EXPECT_TRUE(SourcesKept());
           codes.insert(outcome.code);
         } else {
-          // Only what comes after the write may fail now: closing (not reported) or removing a source.
+          // Only what comes after the new image took the old one's place may fail now:
+          // flushing the folder (reported, so that a move keeps its sources), closing (not
+          // reported) or removing a source.
           EXPECT_EQ(oxtest::ListNames(image_, kTree), reference);
-          EXPECT_TRUE(outcome == (Outcome{0, ""}) || (call == Call::kAdd && outcome == kSourceStays))
+          EXPECT_TRUE(outcome == (Outcome{0, ""}) || outcome == (Outcome{19, ""}) ||
+                      (call == Call::kAdd && outcome == kSourceStays))
               << outcome.code << " " << outcome.shown;
+          if (outcome.code == 19) {
+            EXPECT_TRUE(SourcesKept());
+          }
           sourceStayed = sourceStayed || outcome == kSourceStays;
         }
       }
