@@ -34,9 +34,9 @@ bool FlushFile(Handle file);
 // reader, or the disk after a crash, has the old file or the new one, never a mix. Both
 // handles are closed by this call whatever it returns and become kNoHandle: POSIX after
 // the rename over the image, so that the image stays held against other writers until
-// then; Windows before, since an open file cannot be replaced there. Windows uses the
-// replace call, which keeps the image's attributes, or else a write-through move that
-// replaces, after giving the new file those attributes.
+// then; Windows before, since an open file cannot be replaced there. Windows gives the
+// new file the image's attributes, then uses the replace call (which keeps them too), or
+// else a write-through move that replaces.
 bool ReplaceWithFile(Handle* image, const char* imagePath, Handle* replacement, const char* replacementPath);
 
 // Makes the folder's record of a file's name durable after a replacement. POSIX: flushes

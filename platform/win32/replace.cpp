@@ -72,13 +72,14 @@ bool ReplaceWithFile(Handle* image, const char* imagePath, Handle* replacement, 
     *h = kNoHandle;
   }
   if (injected) return InjectedFailure();
-  if (ReplaceFileA(imagePath, replacementPath, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
-    return true;
-  // Where the replace call cannot work (some file systems and shares), a move that
-  // replaces: it keeps no attributes, so the new file takes the image's first.
+  // The new file takes the image's attributes first: the replace call keeps them, but not
+  // every implementation of it does, and the move below keeps none.
   DWORD attributes = GetFileAttributesA(imagePath);
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kSettableAttributes))
     SetFileAttributesA(replacementPath, attributes & kSettableAttributes);
+  if (ReplaceFileA(imagePath, replacementPath, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+    return true;
+  // Where the replace call cannot work (some file systems and shares), a move that replaces.
   return MoveFileExA(replacementPath, imagePath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 

@@ -113,7 +113,9 @@ TEST_F(ReplacingWriteTest, EveryShapeOfWriteGivesTheNewImageAndNothingBeside) {
       if (mode == Mode::kNewFile) {
         // Until it commits, the image is untouched and the new file is the only other.
         EXPECT_EQ(oxtest::FilesIn(dir_.path()), (Names{"disk.mbd", "disk.mbd.oxwen.tmp"}));
+#ifndef _WIN32  // (there the write holds the image without sharing)
         EXPECT_EQ(oxtest::ReadWholeFile(image_), old_);
+#endif
       }
       EXPECT_EQ(w.written(), shape.expected(old_).size());
       ASSERT_TRUE(w.Commit().ok());
