@@ -27,6 +27,7 @@ enum ErrorCode : uint32_t {
   kErrInvalidParameter = 87,
   kErrDirNotEmpty = 145,
   kErrAlreadyExists = 183,
+  kErrNameTooLong = 206,
   kErrNoMoreFiles = 18,
   kErrGenFailure = 31,  // what an injected fault reports
   kErrFileInvalid = 1006,
@@ -81,20 +82,32 @@ bool FindNext(Handle search, FindData* data);
 bool FindClose(Handle search);
 
 // Test seam, shared by both backends: after ArmFileFault(n), the n-th call of a function
-// of this header from then on (1 = the next) fails once with kErrGenFailure. A release
-// (closing a file, mapping or search, unmapping a view) still releases before it reports
-// the failure, so nothing leaks. A short fault makes a read or write that succeeds move
-// one byte less than asked instead; on any other call it is a plain failure.
+// of this header (or of replace.h) from then on (1 = the next) fails once with
+// kErrGenFailure. A release (closing a file, mapping or search, unmapping a view) still
+// releases before it reports the failure, so nothing leaks. A short fault makes a read or
+// write that succeeds move one byte less than asked instead; on any other call it is a
+// plain failure.
 enum class FileFault { kFail, kShort };
 void ArmFileFault(uint64_t n, FileFault fault = FileFault::kFail);
-void DisarmFileFault();
+// Crash mode: from the n-th call on the process counts as gone. A write at that step
+// stores only part of its bytes (none, about half, or all but one) and fails; any other
+// call there fails; every later call fails too, until disarmed. Releases still release,
+// as the system does for a process that ends, and nothing else reaches the disk.
+enum class CrashWrite { kNone, kSome, kAllButOne };
+void ArmFileCrash(uint64_t n, CrashWrite write);
+void DisarmFileFault();  // either kind
 // Calls of the functions of this header made so far.
 uint64_t FileOperationCount();
 
 namespace seam {
-enum class Injected { kNone, kFail, kShort };
+enum class Injected { kNone, kFail, kShort, kCrash };
 // Called once at the start of every function of this header by the backends.
 Injected TakeFileFault();
+// For a write that took kCrash: how many of its `count` bytes it stores before it fails.
+uint32_t CrashStoredBytes(uint32_t count);
+// A read or write of `count` bytes given the injected fault: false when it is to fail at
+// once, else the bytes to move in `count` (a short one moves one less).
+bool TransferAllowed(Injected fault, uint32_t* count);
 }  // namespace seam
 
 }  // namespace plat

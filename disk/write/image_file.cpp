@@ -14,15 +14,12 @@ WritableImage::~WritableImage() {
 }
 
 Status WritableImage::Open(const char* path, plat::Disposition disposition) {
-  if (!plat::OpenFile(path, plat::kAccessRead | plat::kAccessWrite, plat::kShareNone, disposition, 0, &file_) ||
-      !plat::GetFileSize(file_, &fileSize_))
-    return HostCode(kHostEOpen);
-  return Success();
+  return file_.Open(path, disposition);
 }
 
 Status WritableImage::CheckFileSize() const {
-  if (fileSize_ >= 0x80000000ULL) return HostCode(kHostEOpen);
-  if (fileSize_ > kMaxImageSize) return HostCode(kHostUnknownFormat);
+  if (fileSize() >= 0x80000000ULL) return HostCode(kHostEOpen);
+  if (fileSize() > kMaxImageSize) return HostCode(kHostUnknownFormat);
   return Success();
 }
 
@@ -35,8 +32,8 @@ Status WritableImage::AllocateBuffer(uint32_t size) {
 
 Status WritableImage::ReadAll() {
   uint32_t done = 0;
-  if (!plat::ReadFile(file_, bytes_, size_, &done) || done != size_) return HostCode(kHostERead);
-  // Kept until the final write has succeeded, to be written back if it does not.
+  if (!plat::ReadFile(file_.image(), bytes_, size_, &done) || done != size_) return HostCode(kHostERead);
+  // Kept until the final write has succeeded, to be written back if it fails over the image.
   Release(original_);
   original_ = static_cast<uint8_t*>(Allocate(size_));
   if (!original_) return OutOfMemory();
@@ -45,29 +42,12 @@ Status WritableImage::ReadAll() {
   return Success();
 }
 
-namespace {
-
-bool WriteFrom0(plat::Handle file, const uint8_t* bytes, uint32_t size) {
-  uint32_t done = 0;
-  return plat::SeekFile(file, 0, plat::Origin::kBegin, nullptr) &&
-         (size == 0 || (plat::WriteFile(file, bytes, size, &done) && done == size));
-}
-
-}  // namespace
-
 Status WritableImage::WriteAll() {
-  if (WriteFrom0(file_, bytes_, size_)) return Success();
-  // A write that failed part way leaves the file half new: the old bytes go back (a
-  // file that was empty is cut back to nothing), and the write error is reported.
-  if (WriteFrom0(file_, original_, originalSize_) && size_ > originalSize_ &&
-      plat::SeekFile(file_, originalSize_, plat::Origin::kBegin, nullptr))
-    plat::TruncateFile(file_);
-  return HostCode(kHostEWrite);
+  file_.KeepForUndo(original_, originalSize_);
+  OX_TRY(file_.Write(bytes_, size_));
+  return file_.Commit();
 }
 
-void WritableImage::Close() {
-  if (file_ != plat::kNoHandle) plat::CloseFile(file_);
-  file_ = plat::kNoHandle;
-}
+void WritableImage::Close() { file_.Close(); }
 
 }  // namespace ox::disk

@@ -1,9 +1,10 @@
 // The image file as the writing operations hold it: opened for reading and writing
 // without sharing for the whole call, copied whole into a heap buffer, changed there,
-// and written back with one write at the end, or not at all.
+// and at the end put in place whole as a new file (common/replacing_write.h), or not at all.
 #pragma once
 #include <cstdint>
 
+#include "common/replacing_write.h"
 #include "common/status.h"
 #include "platform/file.h"
 
@@ -19,7 +20,7 @@ class WritableImage {
   // Opens the file and reads its size; 15 when either fails. kOpenAlways makes a
   // missing file, 0 bytes long.
   Status Open(const char* path, plat::Disposition disposition);
-  uint64_t fileSize() const { return fileSize_; }
+  uint64_t fileSize() const { return file_.imageSize(); }
   // The reading side's limits, checked before anything is allocated or written:
   // 2 GiB or more cannot be opened (15), more than 64 MiB is no image (14).
   Status CheckFileSize() const;
@@ -27,8 +28,9 @@ class WritableImage {
   Status AllocateBuffer(uint32_t size);
   // Reads the whole file into the buffer (18 when it cannot), and keeps a copy of it.
   Status ReadAll();
-  // Writes the whole buffer at offset 0 (19 when it cannot); nothing else changes the file.
-  // When the write fails or writes short, the bytes read before are written back.
+  // Puts the buffer in place of the image, flushed (19 when it cannot). Where the folder
+  // takes no new file it is written at offset 0 instead, and when that fails or writes
+  // short, the bytes read before are written back.
   Status WriteAll();
   void Close();
 
@@ -36,8 +38,7 @@ class WritableImage {
   uint32_t size() const { return size_; }
 
  private:
-  plat::Handle file_ = plat::kNoHandle;
-  uint64_t fileSize_ = 0;
+  ReplacingWrite file_;
   uint8_t* bytes_ = nullptr;
   uint32_t size_ = 0;
   uint8_t* original_ = nullptr;  // what ReadAll read; none for a new image

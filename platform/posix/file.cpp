@@ -232,9 +232,7 @@ bool GetFileSize(Handle file, uint64_t* size) {
 
 bool ReadFile(Handle file, void* buffer, uint32_t count, uint32_t* done) {
   *done = 0;
-  seam::Injected fault = seam::TakeFileFault();
-  if (fault == seam::Injected::kFail || (fault == seam::Injected::kShort && count == 0)) return InjectedFailure();
-  if (fault == seam::Injected::kShort) count -= 1;
+  if (!seam::TransferAllowed(seam::TakeFileFault(), &count)) return InjectedFailure();
   auto* p = static_cast<uint8_t*>(buffer);
   while (*done < count) {
     ssize_t n = read(static_cast<int>(file), p + *done, count - *done);
@@ -250,9 +248,7 @@ bool ReadFile(Handle file, void* buffer, uint32_t count, uint32_t* done) {
 
 bool ReadFileAt(Handle file, uint64_t offset, void* buffer, uint32_t count, uint32_t* done) {
   *done = 0;
-  seam::Injected fault = seam::TakeFileFault();
-  if (fault == seam::Injected::kFail || (fault == seam::Injected::kShort && count == 0)) return InjectedFailure();
-  if (fault == seam::Injected::kShort) count -= 1;
+  if (!seam::TransferAllowed(seam::TakeFileFault(), &count)) return InjectedFailure();
   if (offset > static_cast<uint64_t>(INT64_MAX)) return Fail(kErrInvalidParameter);
   auto* p = static_cast<uint8_t*>(buffer);
   while (*done < count) {
@@ -267,14 +263,9 @@ bool ReadFileAt(Handle file, uint64_t offset, void* buffer, uint32_t count, uint
   return true;
 }
 
-bool WriteFile(Handle file, const void* buffer, uint32_t count, uint32_t* done) {
-  *done = 0;
-  seam::Injected fault = seam::TakeFileFault();
-  if (fault == seam::Injected::kFail || (fault == seam::Injected::kShort && count == 0)) return InjectedFailure();
-  if (fault == seam::Injected::kShort) count -= 1;
-  auto* p = static_cast<const uint8_t*>(buffer);
+static bool WriteBytes(int fd, const uint8_t* p, uint32_t count, uint32_t* done) {
   while (*done < count) {
-    ssize_t n = write(static_cast<int>(file), p + *done, count - *done);
+    ssize_t n = write(fd, p + *done, count - *done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return FailErrno();
@@ -282,6 +273,19 @@ bool WriteFile(Handle file, const void* buffer, uint32_t count, uint32_t* done) 
     *done += static_cast<uint32_t>(n);
   }
   return true;
+}
+
+bool WriteFile(Handle file, const void* buffer, uint32_t count, uint32_t* done) {
+  *done = 0;
+  seam::Injected fault = seam::TakeFileFault();
+  auto* p = static_cast<const uint8_t*>(buffer);
+  if (fault == seam::Injected::kCrash) {
+    // The process dies in this write: what it stored so far stays in the file.
+    WriteBytes(static_cast<int>(file), p, seam::CrashStoredBytes(count), done);
+    return InjectedFailure();
+  }
+  if (!seam::TransferAllowed(fault, &count)) return InjectedFailure();
+  return WriteBytes(static_cast<int>(file), p, count, done);
 }
 
 bool SeekFile(Handle file, int64_t offset, Origin origin, uint64_t* position) {

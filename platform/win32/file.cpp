@@ -72,9 +72,7 @@ bool GetFileSize(Handle file, uint64_t* size) {
 
 bool ReadFile(Handle file, void* buffer, uint32_t count, uint32_t* done) {
   *done = 0;
-  seam::Injected fault = seam::TakeFileFault();
-  if (fault == seam::Injected::kFail || (fault == seam::Injected::kShort && count == 0)) return InjectedFailure();
-  if (fault == seam::Injected::kShort) count -= 1;
+  if (!seam::TransferAllowed(seam::TakeFileFault(), &count)) return InjectedFailure();
   DWORD n = 0;
   BOOL ok = ::ReadFile(H(file), buffer, count, &n, nullptr);
   *done = n;
@@ -83,9 +81,7 @@ bool ReadFile(Handle file, void* buffer, uint32_t count, uint32_t* done) {
 
 bool ReadFileAt(Handle file, uint64_t offset, void* buffer, uint32_t count, uint32_t* done) {
   *done = 0;
-  seam::Injected fault = seam::TakeFileFault();
-  if (fault == seam::Injected::kFail || (fault == seam::Injected::kShort && count == 0)) return InjectedFailure();
-  if (fault == seam::Injected::kShort) count -= 1;
+  if (!seam::TransferAllowed(seam::TakeFileFault(), &count)) return InjectedFailure();
   // A synchronous handle reads at the offset the record gives.
   OVERLAPPED at = {};
   at.Offset = static_cast<DWORD>(offset);
@@ -100,8 +96,15 @@ bool ReadFileAt(Handle file, uint64_t offset, void* buffer, uint32_t count, uint
 bool WriteFile(Handle file, const void* buffer, uint32_t count, uint32_t* done) {
   *done = 0;
   seam::Injected fault = seam::TakeFileFault();
-  if (fault == seam::Injected::kFail || (fault == seam::Injected::kShort && count == 0)) return InjectedFailure();
-  if (fault == seam::Injected::kShort) count -= 1;
+  if (fault == seam::Injected::kCrash) {
+    // The process dies in this write: what it stored so far stays in the file.
+    DWORD n = 0;
+    uint32_t stored = seam::CrashStoredBytes(count);
+    if (stored) ::WriteFile(H(file), buffer, stored, &n, nullptr);
+    *done = n;
+    return InjectedFailure();
+  }
+  if (!seam::TransferAllowed(fault, &count)) return InjectedFailure();
   DWORD n = 0;
   BOOL ok = ::WriteFile(H(file), buffer, count, &n, nullptr);
   *done = n;

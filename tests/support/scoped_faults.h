@@ -27,4 +27,14 @@ class ScopedFileFault {
   void Disarm() { plat::DisarmFileFault(); }
 };
 
+// Crash mode of the file seam for a scope: from the n-th file call on the process counts
+// as gone (platform/file.h).
+class ScopedFileCrash {
+ public:
+  ScopedFileCrash(uint64_t n, plat::CrashWrite write) { plat::ArmFileCrash(n, write); }
+  ~ScopedFileCrash() { plat::DisarmFileFault(); }
+  ScopedFileCrash(const ScopedFileCrash&) = delete;
+  ScopedFileCrash& operator=(const ScopedFileCrash&) = delete;
+};
+
 }  // namespace oxtest
