@@ -10,7 +10,7 @@ namespace ox::tape {
 
 namespace {
 
-Status OpenAndMap(const char* path, const TapeAccess& access, TapeImage* image) {
+Status OpenFile(const char* path, const TapeAccess& access, TapeImage* image) {
   const Status openError = HostCode(kHostEOpen);
   if (strlen(path) + 1 > host::kNameField) return PathTooLongForOpen();
   strcpy(image->archiveName, path);
@@ -20,24 +20,19 @@ Status OpenAndMap(const char* path, const TapeAccess& access, TapeImage* image) 
   uint64_t size;
   if (!plat::GetFileSize(image->file, &size) || size >= kMaxImageBytes) return openError;
   image->size = static_cast<uint32_t>(size);
-  // Reading goes through the file; only a writing operation, which moves blocks within
-  // the tape, maps it. An empty tape has nothing to map.
-  if (image->size == 0 || !access.mapped) return Success();
-  if (!plat::CreateMapping(image->file, true, &image->mapping)) return openError;
-  if (!plat::MapView(image->mapping, true, &image->view)) return openError;
   return Success();
 }
 
 }  // namespace
 
-Status ListTape(TapeWindow& tape, const NamingMode& naming, TapeListing* listing) {
+Status ListTape(TapeWindow& tape, const NamingMode& naming, TapeListing* listing, bool keepKeys) {
   OX_TRY(tape.Open());
   const TapeFormat* format;
   OX_TRY(FindTapeFormat(tape, &format));
   // One reading of the clock for the whole open: every entry shares it.
   OX_TRY(StartTapeListing(listing, *format, naming, CurrentDosDateTime(), tape.size()));
   OX_TRY(ScanTapeBlocks(tape, format->firstBlock, 0, listing));
-  return FinishTapeListing(listing);
+  return FinishTapeListing(listing, keepKeys);
 }
 
 Status ReadDataBlock(TapeImage* image, const TapeEntry& entry, const uint8_t** block) {
@@ -48,9 +43,9 @@ Status OpenTapeImage(const char* archiveName, const TapeAccess& access, const Na
                      TapeImage** opened) {
   *opened = nullptr;
   TapeImage* image = New<TapeImage>();
-  Status status = image ? OpenAndMap(archiveName, access, image) : OutOfMemory();
+  Status status = image ? OpenFile(archiveName, access, image) : OutOfMemory();
   if (status.ok()) {
-    image->tape = image->view ? TapeWindow(image->view, image->size) : TapeWindow(image->file, image->size);
+    image->tape = TapeWindow(image->file, image->size);
     status = ListTape(image->tape, naming, &image->listing);
   }
   if (status.failed()) {
@@ -63,11 +58,22 @@ Status OpenTapeImage(const char* archiveName, const TapeAccess& access, const Na
   return Success();
 }
 
+Status ListHeldTape(const char* archiveName, plat::Handle file, uint64_t size, const NamingMode& naming,
+                    TapeImage* image) {
+  if (strlen(archiveName) + 1 > host::kNameField) return PathTooLongForOpen();
+  if (size >= kMaxImageBytes) return HostCode(kHostEOpen);
+  strcpy(image->archiveName, archiveName);
+  image->file = file;
+  image->ownsFile = false;
+  image->size = static_cast<uint32_t>(size);
+  image->tape = TapeWindow(file, image->size);
+  OX_TRY(ListTape(image->tape, naming, &image->listing, true));
+  FillListedRecord(image->archiveName, "", 0, 0, 0, &image->record);
+  return Success();
+}
+
 Status CloseTapeImage(TapeImage* image) {
-  bool failed = false;
-  if (image->view && !plat::UnmapView(image->mapping, image->view)) failed = true;
-  if (image->mapping != plat::kNoHandle && !plat::CloseMapping(image->mapping)) failed = true;
-  if (image->file != plat::kNoHandle && !plat::CloseFile(image->file)) failed = true;
+  const bool failed = image->ownsFile && image->file != plat::kNoHandle && !plat::CloseFile(image->file);
   Delete(image);
   return failed ? HostCode(kHostEClose) : Success();
 }

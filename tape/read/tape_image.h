@@ -1,6 +1,6 @@
-// An opened tape image of either format: the file, read through a window (or mapped
-// whole for a write that moves blocks), and its listing, whose entries point into it by
-// offset. The host's record of an entry is made when it is asked for.
+// An opened tape image of either format: the file, read through a window, and its
+// listing, whose entries point into it by offset. The host's record of an entry is made
+// when it is asked for.
 #pragma once
 #include <cstdint>
 
@@ -18,9 +18,8 @@ constexpr uint64_t kMaxImageBytes = 0x80000000ULL;
 
 struct TapeImage {
   plat::Handle file = plat::kNoHandle;
-  plat::Handle mapping = plat::kNoHandle;  // writing only; none for an empty file
-  uint8_t* view = nullptr;                 // writing only; none for an empty file
-  TapeWindow tape;                         // the file's bytes, or the view's when mapped
+  bool ownsFile = true;  // a write lists the file it holds, and closes it itself
+  TapeWindow tape;       // the file's bytes
   uint32_t size = 0;
   uint32_t next = 0;  // entry that the next ReadHeader returns and ProcessFile consumes
   TapeListing listing;
@@ -33,27 +32,32 @@ struct TapeImage {
   const TapeEntry& entry(uint32_t i) const { return listing.entries[i]; }
 };
 
-// How OpenTapeImage opens the file, and whether it maps it (writably) for moving blocks.
+// How OpenTapeImage opens the file.
 struct TapeAccess {
   uint32_t fileAccess;  // plat::Access bits
   uint32_t share;       // plat::Share bits
-  bool mapped;
 };
-constexpr TapeAccess kReadAccess{plat::kAccessRead, plat::kShareRead, false};
-constexpr TapeAccess kWriteAccess{plat::kAccessRead | plat::kAccessWrite, plat::kShareNone, true};
+constexpr TapeAccess kReadAccess{plat::kAccessRead, plat::kShareRead};
 
 // Opens the image with this name and lists it under `naming`. The image is given only on
 // success; on failure everything acquired is released.
 Status OpenTapeImage(const char* archiveName, const TapeAccess& access, const NamingMode& naming, TapeImage** image);
 
-// Lists a whole tape, of the format its first bytes show, every entry dated now.
-Status ListTape(TapeWindow& tape, const NamingMode& naming, TapeListing* listing);
+// Lists the tape that a write holds open as `file` (of `size` bytes) into `image`, which
+// reads it but leaves it open. The listing keeps its name keys, so that blocks written
+// after the tape can be listed on (ScanTapeBlocks, FinishTapeListing).
+Status ListHeldTape(const char* archiveName, plat::Handle file, uint64_t size, const NamingMode& naming,
+                    TapeImage* image);
+
+// Lists a whole tape, of the format its first bytes show, every entry dated now; with
+// `keepKeys` the name keys stay for listing on.
+Status ListTape(TapeWindow& tape, const NamingMode& naming, TapeListing* listing, bool keepKeys = false);
 
 // The entry's data block (flag, body and checksum), valid until the next read of the tape.
 Status ReadDataBlock(TapeImage* image, const TapeEntry& entry, const uint8_t** block);
 
-// Frees the listing, the view, the mapping, the file and the image; the host code 17
-// when a release failed. What the image never had is not released.
+// Frees the listing, the file (when the image owns it) and the image; the host code 17
+// when a release failed.
 Status CloseTapeImage(TapeImage* image);
 
 }  // namespace ox::tape

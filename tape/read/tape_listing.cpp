@@ -101,7 +101,7 @@ Status ScanTapeBlocks(TapeWindow& tape, uint64_t pos, uint32_t base, TapeListing
   return Success();
 }
 
-Status FinishTapeListing(TapeListing* listing) {
+Status FinishTapeListing(TapeListing* listing, bool keepKeys) {
   if (listing->awaitingData && !listing->format->headerMayStandAlone) return BadData();
   const TapeListing& names = *listing;
   auto same = [&names](uint32_t a, uint32_t b) { return SameName(names, names.entries[a], names.entries[b]); };
@@ -115,7 +115,7 @@ Status FinishTapeListing(TapeListing* listing) {
     if (listing->pending.ok()) listing->pending = CheckSuffixRoom(entry.nameLength, d, kTapeNameMessages);
   };
   OX_TRY(CountSortedNames(listing->keys.data(), listing->keys.count(), same, number));
-  listing->keys.Free();
+  if (!keepKeys) listing->keys.Free();
   return listing->pending;
 }
 

@@ -50,8 +50,9 @@ Status StartTapeListing(TapeListing* listing, const TapeFormat& format, const Na
 Status ScanTapeBlocks(TapeWindow& tape, uint64_t from, uint32_t base, TapeListing* listing);
 
 // After the last part: a header the format does not let stand last fails; counts the
-// duplicates; the first suffix failure, if any.
-Status FinishTapeListing(TapeListing* listing);
+// duplicates; the first suffix failure, if any. With `keepKeys` the name keys stay, so
+// that more parts may follow and be finished again.
+Status FinishTapeListing(TapeListing* listing, bool keepKeys = false);
 
 // The name the entry is listed under, its suffix included.
 void ListedTapeName(const TapeListing& listing, const TapeEntry& entry, NameBuffer* out);

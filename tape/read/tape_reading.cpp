@@ -74,6 +74,11 @@ const host::HeaderRecord* HostTapeRecord(TapeImage* image) {
   return record;
 }
 
+Status TestTapeEntries(TapeImage* image) {
+  while (CurrentTapeRecord(image)) OX_TRY(ProcessTapeEntry(image, host::kTest, nullptr, nullptr).status);
+  return Success();
+}
+
 ProcessOutcome ProcessTapeEntry(TapeImage* image, int32_t operation, const char* destPath, const char* destName) {
   // Outside the host's order there may be no entry left: nothing beyond the list is read.
   if (image->next >= image->count()) return Processed(HostCode(kHostEndArchive));

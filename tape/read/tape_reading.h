@@ -21,4 +21,7 @@ const host::HeaderRecord* HostTapeRecord(TapeImage* image);
 // tests. The host code 10 when no entry is left.
 ProcessOutcome ProcessTapeEntry(TapeImage* image, int32_t operation, const char* destPath, const char* destName);
 
+// Tests every entry from the current one on, as a host does: the first failure, if any.
+Status TestTapeEntries(TapeImage* image);
+
 }  // namespace ox::tape

@@ -4,6 +4,7 @@
 
 #include "common/alloc.h"
 #include "common/entry_array.h"
+#include "common/replacing_write.h"
 #include "platform/file.h"
 #include "platform/time.h"
 #include "tape/format/tape_format.h"
@@ -161,6 +162,13 @@ Status FindChanges(TapeImage* image, const uint8_t* deleted, Changes* changes) {
   return Success();
 }
 
+// n bytes of the tape from `offset` on, read into `out`.
+Status ReadTape(const TapeImage& image, uint32_t offset, uint32_t n, uint8_t* out) {
+  uint32_t got = 0;
+  if (n && (!plat::ReadFileAt(image.file, offset, out, n, &got) || got != n)) return HostCode(kHostERead);
+  return Success();
+}
+
 // The tape from the first change on, as the deletion leaves it.
 Status BuildTail(const TapeImage& image, const Changes& changes, HeapBlock<uint8_t>* tail, uint32_t* tailBytes) {
   const uint32_t base = changes.First(image.size);
@@ -176,7 +184,7 @@ Status BuildTail(const TapeImage& image, const Changes& changes, HeapBlock<uint8
     const bool takeGone = r == changes.renumbered.count() ||
                           (g < changes.gone.count() && changes.gone[g].start < changes.renumbered[r].start);
     const Change& c = takeGone ? changes.gone[g++] : changes.renumbered[r++];
-    memcpy(w, image.view + from, c.start - from);
+    OX_TRY(ReadTape(image, from, c.start - from, w));
     w += c.start - from;
     if (!takeGone) {
       memcpy(w, &changes.bytes[c.renumberedAt], c.end - c.start);
@@ -184,7 +192,7 @@ Status BuildTail(const TapeImage& image, const Changes& changes, HeapBlock<uint8
     }
     from = c.end;
   }
-  memcpy(w, image.view + from, image.size - from);
+  OX_TRY(ReadTape(image, from, image.size - from, w));
   *tailBytes = static_cast<uint32_t>(n);
   return Success();
 }
@@ -201,9 +209,10 @@ Status CheckResult(const TapeImage& image, const uint8_t* deleted, uint32_t tail
   const TapeFormat& format = *image.listing.format;
   TapeListing after;
   OX_TRY(StartTapeListing(&after, format, image.listing.naming, 0, tailBase + tailBytes));
-  TapeWindow kept(image.view, tailBase), moved(tail, tailBytes);
+  TapeWindow kept(image.file, tailBase), moved(tail, tailBytes);
   // The start holds the file's own header, if any; the tail starts where a block does.
-  Status listed = ScanTapeBlocks(kept, format.firstBlock, 0, &after);
+  Status listed = kept.Open();
+  if (listed.ok()) listed = ScanTapeBlocks(kept, format.firstBlock, 0, &after);
   if (listed.ok()) listed = ScanTapeBlocks(moved, 0, tailBase, &after);
   if (listed.ok()) listed = FinishTapeListing(&after);
   if (listed.kind() == kKindOutOfMemory) return listed;
@@ -218,24 +227,27 @@ Status CheckResult(const TapeImage& image, const uint8_t* deleted, uint32_t tail
   return j == after.entries.count() ? Success() : ShownMessage(kLoneHeaderMessage);
 }
 
-// Only what lies from the first change on moves; the file is then cut.
-Status Commit(TapeImage* image, uint32_t tailBase, const uint8_t* tail, uint32_t tailBytes) {
-  if (image->view && tailBytes) memcpy(image->view + tailBase, tail, tailBytes);
-  const uint64_t keep = static_cast<uint64_t>(tailBase) + tailBytes;
-  // The changes reach the file with the view; the mapping must be gone before the cut.
-  bool ok = true;
-  if (image->view && !plat::UnmapView(image->mapping, image->view)) ok = false;
-  image->view = nullptr;
-  if (image->mapping != plat::kNoHandle && !plat::CloseMapping(image->mapping)) ok = false;
-  image->mapping = plat::kNoHandle;
-  uint64_t position;
-  if (!plat::SeekFile(image->file, static_cast<int64_t>(keep), plat::Origin::kBegin, &position) ||
-      position != keep || !plat::TruncateFile(image->file))
-    ok = false;
-  return ok ? Success() : HostCode(kHostEWrite);
+// The new tape: the unchanged start, then the tail. Written over the image (when its
+// folder takes no new file), the image's bytes are kept to put back on a failure.
+Status WriteNewTape(ReplacingWrite& write, uint32_t tailBase, const uint8_t* tail, uint32_t tailBytes) {
+  OX_TRY(write.Begin());
+  HeapBlock<uint8_t> old;
+  if (write.inPlace()) {
+    const uint64_t size = write.imageSize();
+    old.reset(static_cast<uint8_t*>(Allocate(size ? size : 1)));
+    if (!old) return OutOfMemory();
+    uint32_t got = 0;
+    if (size && (!plat::ReadFileAt(write.image(), 0, old.get(), static_cast<uint32_t>(size), &got) || got != size))
+      return HostCode(kHostERead);
+    write.KeepForUndo(old.get(), size);
+  }
+  OX_TRY(write.CopyFromImage(0, tailBase));
+  OX_TRY(write.Write(tail, tailBytes));
+  return write.Commit();
 }
 
-Status DeleteEntries(TapeImage* image, const char* deleteList) {
+// Deletes the listed entries; *written tells whether a new tape took the image's place.
+Status DeleteEntries(TapeImage* image, ReplacingWrite& write, const char* deleteList, bool* written) {
   HeapBlock<uint8_t> deleted(static_cast<uint8_t*>(Allocate(image->count() + 1)));
   if (!deleted) return OutOfMemory();
   OX_TRY(CheckPass(image, deleteList, deleted.get()));
@@ -247,7 +259,9 @@ Status DeleteEntries(TapeImage* image, const char* deleteList) {
   uint32_t tailBytes = 0;
   OX_TRY(BuildTail(*image, changes, &tail, &tailBytes));
   OX_TRY(CheckResult(*image, deleted.get(), tailBase, tail.get(), tailBytes));
-  return Commit(image, tailBase, tail.get(), tailBytes);
+  OX_TRY(WriteNewTape(write, tailBase, tail.get(), tailBytes));
+  *written = true;
+  return Success();
 }
 
 bool TouchNow(plat::Handle file) {
@@ -260,13 +274,20 @@ bool TouchNow(plat::Handle file) {
 }  // namespace
 
 Status DeleteTapeFiles(const char* packedFile, const char* deleteList, const NamingMode& naming) {
-  TapeImage* image = nullptr;
-  OX_TRY(OpenTapeImage(packedFile, kWriteAccess, naming, &image));
-  Status status = DeleteEntries(image, deleteList);
-  if (!TouchNow(image->file)) status = KeepFirstFailure(status, HostCode(kHostEWrite));
-  // The changes are in the file already (the commit released the view and cut the
-  // file); closing the handle changes nothing written, so its failure is not reported.
-  (void)CloseTapeImage(image);
+  if (strlen(packedFile) + 1 > host::kNameField) return PathTooLongForOpen();
+  ReplacingWrite write;
+  OX_TRY(write.Open(packedFile, plat::Disposition::kOpenExisting));
+  TapeImage* image = New<TapeImage>();
+  if (!image) return OutOfMemory();
+  struct Release {
+    TapeImage* image;
+    ~Release() { (void)CloseTapeImage(image); }
+  } release{image};
+  OX_TRY(ListHeldTape(packedFile, write.image(), write.imageSize(), naming, image));
+  bool written = false;
+  Status status = DeleteEntries(image, write, deleteList, &written);
+  // The new tape carries the time it was written; a tape left as it was is touched.
+  if (!written && !TouchNow(write.image())) status = KeepFirstFailure(status, HostCode(kHostEWrite));
   return status;
 }
 

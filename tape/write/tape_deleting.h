@@ -1,6 +1,6 @@
 // Deleting entries from a tape image of either format: every name and every entry is
-// checked, and so is what the tape will list, before the kept blocks are moved together
-// in the mapped file and the file is cut.
+// checked, and so is what the tape will list, before the new tape, without the deleted
+// entries' blocks, is written beside the image and put in its place.
 #pragma once
 #include "common/naming.h"
 #include "common/status.h"

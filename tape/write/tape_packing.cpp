@@ -6,6 +6,8 @@
 #include "common/bytes.h"
 #include "common/entry_array.h"
 #include "common/naming.h"
+#include "common/dos_time.h"
+#include "common/replacing_write.h"
 #include "platform/file.h"
 #include "tape/read/entry_name.h"
 #include "tape/format/tape_format.h"
@@ -36,13 +38,8 @@ struct Promised {
   uint32_t header;
 };
 
-bool WriteAll(plat::Handle file, const uint8_t* bytes, uint32_t count) {
-  uint32_t done = 0;
-  return plat::WriteFile(file, bytes, count, &done) && done == count;
-}
-
 // Appends one file of the add list at the end of the image, in the tape's format.
-Status AppendFile(plat::Handle image, const TapeFormat& format, const NamingMode& naming, const char* name,
+Status AppendFile(ReplacingWrite& image, const TapeFormat& format, const NamingMode& naming, const char* name,
                   EntryArray<Promised>* promised) {
   const char* cut = strrchr(name, '\\');
   const char* part = cut ? cut + 1 : name;
@@ -71,7 +68,7 @@ Status AppendFile(plat::Handle image, const TapeFormat& format, const NamingMode
     ParseFileName(part, partLength, naming, &header, nullptr);
     WriteZxHeader(data + 1, header);
     PutTapeSum(data, 1 + kZxHeaderBytes);
-    if (!WriteAll(image, block, framing + kHeaderBlockLength)) return HostCode(kHostEWrite);
+    OX_TRY(image.Write(block, framing + kHeaderBlockLength));
   }
 
   HeapBlock<uint8_t> block(static_cast<uint8_t*>(Allocate(framing + s + 2)));
@@ -83,40 +80,40 @@ Status AppendFile(plat::Handle image, const TapeFormat& format, const NamingMode
   uint32_t got = 0;
   if (!plat::ReadFile(source.file, data + 1, s, &got) || got != s) return HostCode(kHostERead);
   PutTapeSum(data, s + 1);
-  if (!WriteAll(image, block.get(), framing + s + 2)) return HostCode(kHostEWrite);
+  OX_TRY(image.Write(block.get(), framing + s + 2));
   Promised* entry;
   OX_TRY(promised->Append(&entry));
   *entry = Promised{s, headerless ? 0u : 1u};
   return Success();
 }
 
-Status AppendFiles(plat::Handle image, const TapeFormat& format, const NamingMode& naming, uint64_t startSize,
-                   const char* srcPath, const char* addList, EntryArray<Promised>* promised) {
-  uint64_t end;
-  if (!plat::SeekFile(image, 0, plat::Origin::kEnd, &end) || end != startSize) return HostCode(kHostEOpen);
-  // A new tape of the archival format begins with its own header.
-  if (startSize == 0 && format.fileHeaderBytes && !WriteAll(image, format.fileHeader, format.fileHeaderBytes))
-    return HostCode(kHostEWrite);
+// The whole new tape: the old one, then every file of the add list in the tape's format
+// (a new archival tape begins with its own header).
+Status WriteNewTape(ReplacingWrite& image, const TapeFormat& format, const NamingMode& naming, const char* srcPath,
+                    const char* addList, EntryArray<Promised>* promised) {
+  OX_TRY(image.CopyFromImage(0, image.imageSize()));
+  if (image.imageSize() == 0) OX_TRY(image.Write(format.fileHeader, format.fileHeaderBytes));
   if (!plat::ChangeDir(srcPath)) return HostCode(kHostEOpen);
   for (const char* name = addList; name && *name; name += strlen(name) + 1)
     OX_TRY(AppendFile(image, format, naming, name, promised));
   return Success();
 }
 
-// The file as appended must list as the earlier entries followed by exactly the promised
-// ones before the call may succeed: the listing's own failure, if any, or whether it does.
-// Only a header without data at the end of the tape, which a headerless file would join,
-// can make it list otherwise.
-Status CheckExtended(plat::Handle image, const NamingMode& naming, uint32_t earlier,
-                     const EntryArray<Promised>& promised) {
-  uint64_t size;
-  if (!plat::GetFileSize(image, &size) || size >= kMaxImageBytes) return HostCode(kHostEOpen);
-  TapeWindow tape(image, static_cast<uint32_t>(size));
-  TapeListing listing;
-  OX_TRY(ListTape(tape, naming, &listing));
-  bool same = listing.entries.count() == earlier + promised.count();
+// The new tape must list as the earlier entries followed by exactly the promised ones
+// before the call may succeed: the listing of the old tape goes on over the appended
+// blocks. Only a header without data at the end of the tape, which a headerless file
+// would join, can make it list otherwise.
+Status CheckExtended(ReplacingWrite& image, TapeListing* listing, const EntryArray<Promised>& promised) {
+  const uint32_t earlier = listing->entries.count();
+  const uint64_t from = image.imageSize() ? image.imageSize() : listing->format->firstBlock;
+  if (image.written() >= kMaxImageBytes) return HostCode(kHostEOpen);
+  TapeWindow tape(image.output(), static_cast<uint32_t>(image.written()));
+  OX_TRY(tape.Open());
+  OX_TRY(ScanTapeBlocks(tape, from, 0, listing));
+  OX_TRY(FinishTapeListing(listing));
+  bool same = listing->entries.count() == earlier + promised.count();
   for (uint32_t i = 0; same && i < promised.count(); ++i) {
-    const TapeEntry& e = listing.entries[earlier + i];
+    const TapeEntry& e = listing->entries[earlier + i];
     same = (e.headerAt != kNoBlock) == (promised[i].header != 0) && e.dataAt != kNoBlock &&
            e.dataLength == promised[i].length;
   }
@@ -125,53 +122,31 @@ Status CheckExtended(plat::Handle image, const NamingMode& naming, uint32_t earl
 
 }  // namespace
 
-Status TestWholeTape(const char* packedFile, const NamingMode& naming, uint32_t* entries,
-                     const TapeFormat** format) {
-  TapeImage* image = nullptr;
-  OX_TRY(OpenTapeImage(packedFile, kReadAccess, naming, &image));
-  if (entries) *entries = image->count();
-  if (format) *format = image->listing.format;
-  Status status = Success();
-  while (status.ok() && CurrentTapeRecord(image))
-    status = ProcessTapeEntry(image, host::kTest, nullptr, nullptr).status;
-  // Nothing was written through this read-only image: a failed release loses nothing.
-  (void)CloseTapeImage(image);
-  return status;
-}
-
 Status PackTapeFiles(const char* packedFile, const char* subPath, const char* srcPath, const char* addList,
                      int32_t flags, const NamingMode& naming) {
   (void)subPath;
   (void)flags;
-  const uint32_t exclusive = plat::kAccessRead | plat::kAccessWrite;
-  FileCloser image;
-  uint32_t earlier = 0;
-  const TapeFormat* format = &TapFormat();
-  if (!plat::OpenFile(packedFile, exclusive, plat::kShareNone, plat::Disposition::kOpenAlways, plat::kHintNone,
-                      &image.file))
-    return HostCode(kHostEOpen);
-  if (plat::LastError() == plat::kErrAlreadyExists) {
-    // A damaged tape is never extended: test it whole before anything is written.
-    plat::CloseFile(image.file);
-    image.file = plat::kNoHandle;
-    OX_TRY(TestWholeTape(packedFile, naming, &earlier, &format));
-    if (!plat::OpenFile(packedFile, exclusive, plat::kShareNone, plat::Disposition::kOpenExisting, plat::kHintNone,
-                        &image.file))
-      return HostCode(kHostEOpen);
+  ReplacingWrite image;
+  OX_TRY(image.Open(packedFile, plat::Disposition::kOpenAlways));
+  TapeImage* old = New<TapeImage>();
+  if (!old) return OutOfMemory();
+  struct Release {
+    TapeImage* image;
+    ~Release() { (void)CloseTapeImage(image); }
+  } release{old};
+  if (image.imageSize() != 0) {
+    // A damaged tape is never extended: listed and tested whole before anything is written.
+    OX_TRY(ListHeldTape(packedFile, image.image(), image.imageSize(), naming, old));
+    OX_TRY(TestTapeEntries(old));
+  } else {
+    // An empty file takes the format its name asks for.
+    OX_TRY(StartTapeListing(&old->listing, NamesArchivalTape(packedFile) ? TzxFormat() : TapFormat(), naming,
+                            CurrentDosDateTime(), 0));
   }
-  uint64_t startSize;
-  if (!plat::GetFileSize(image.file, &startSize) || startSize >= kMaxImageBytes) return HostCode(kHostEOpen);
-  // An empty file takes the format its name asks for.
-  if (startSize == 0) format = NamesArchivalTape(packedFile) ? &TzxFormat() : &TapFormat();
   EntryArray<Promised> promised;
-  Status status = AppendFiles(image.file, *format, naming, startSize, srcPath, addList, &promised);
-  if (status.ok()) status = CheckExtended(image.file, naming, earlier, promised);
-  if (status.failed()) {
-    // Undo: everything this call appended goes again.
-    plat::SeekFile(image.file, static_cast<int64_t>(startSize), plat::Origin::kBegin, nullptr);
-    plat::TruncateFile(image.file);
-  }
-  return status;
+  OX_TRY(WriteNewTape(image, *old->listing.format, naming, srcPath, addList, &promised));
+  OX_TRY(CheckExtended(image, &old->listing, promised));
+  return image.Commit();
 }
 
 }  // namespace ox::tape

@@ -8,7 +8,6 @@
 #include "tape/plugin/tape_module.h"
 #include "tape/read/tape_image.h"
 #include "tape/read/tape_reading.h"
-#include "tape/write/tape_packing.h"
 #include "temp_dir.h"
 
 namespace oxtest {
@@ -62,7 +61,12 @@ std::vector<std::vector<uint8_t>> ExtractTape(const std::string& path, int32_t* 
 }
 
 int32_t TestTape(const std::string& path) {
-  return ox::FinishExport(ox::tape::TestWholeTape(path.c_str(), ox::tape::Module().naming));
+  ox::tape::TapeImage* image = nullptr;
+  int32_t result = Open(path, &image);
+  if (!image) return result;
+  result = ox::FinishExport(ox::tape::TestTapeEntries(image));
+  ox::FinishExport(ox::tape::CloseTapeImage(image));
+  return result;
 }
 
 std::string ShownBoxes(const std::function<void()>& fn) {

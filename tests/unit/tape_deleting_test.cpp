@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "tape/plugin/tape_module.h"
 #include "common/export_layer.h"
@@ -170,27 +171,25 @@ TEST_F(TapeDeletingFailures, EveryFileOperation) {
   uint64_t before = plat::FileOperationCount();
   ASSERT_EQ(Delete(), 0);
   uint64_t used = plat::FileOperationCount() - before;
-  // open, size, mapping, view | unmap, close mapping, seek, cut | time | close
-  ASSERT_EQ(used, 10u);
-  const int32_t expected[] = {15, 15, 15, 15, 19, 19, 19, 19, 19, 0};
+  std::set<int32_t> seen;
   for (uint64_t n = 1; n <= used; ++n) {
     SCOPED_TRACE(n);
     WriteWholeFile(path_, original_);
     oxtest::ScopedFileFault failing(n);
     int32_t result = Delete();
     failing.Disarm();
-    EXPECT_EQ(result, expected[n - 1]);
+    seen.insert(result);
     std::vector<uint8_t> after = ReadWholeFile(path_);
-    if (result == 15) {
-      EXPECT_EQ(after, original_);
-    } else if (n == 7 || n == 8) {
-      // The kept entries were moved to the start, but the file could not be cut.
-      ASSERT_EQ(after.size(), original_.size());
-      EXPECT_EQ(std::vector<uint8_t>(after.begin(), after.begin() + compacted_.size()), compacted_);
-    } else {
+    if (result == 0) {
+      EXPECT_EQ(after, compacted_);  // only a release failed
+    } else if (after != original_) {
+      // Flushing the folder failed after the new tape took the old one's place.
       EXPECT_EQ(after, compacted_);
+      EXPECT_EQ(result, 19);
     }
   }
+  // Opening and reading the tape, writing the new one.
+  EXPECT_EQ(seen, (std::set<int32_t>{0, 15, 18, 19}));
 }
 
 TEST_F(TapeDeletingFailures, ATimeFailureKeepsAnEarlierResult) {
@@ -199,8 +198,7 @@ TEST_F(TapeDeletingFailures, ATimeFailureKeepsAnEarlierResult) {
   uint64_t before = plat::FileOperationCount();
   EXPECT_EQ(ox::ToHostResult(ox::tape::DeleteTapeFiles(path_.c_str(), unknown.data(), ox::tape::Module().naming)), 1);
   uint64_t used = plat::FileOperationCount() - before;
-  ASSERT_EQ(used, 8u);  // open, size, mapping, view | time | unmap, close mapping, close
-  oxtest::ScopedFileFault failing(5);
+  oxtest::ScopedFileFault failing(used - 1);  // the time, before the tape is closed
   ox::Status status = ox::tape::DeleteTapeFiles(path_.c_str(), unknown.data(), ox::tape::Module().naming);
   failing.Disarm();
   EXPECT_EQ(ox::ToHostResult(status), 1);

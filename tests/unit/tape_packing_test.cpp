@@ -261,12 +261,18 @@ TEST_F(TapePackingFailures, EveryFileOperation) {
       int32_t result = PackResult(list_);
       failing.Disarm();
       seen.insert(result);
+      const std::vector<uint8_t> after = ReadWholeFile(tape_);
       if (result == 0) {
         // Only a failed release (a close) is no failure of the append.
-        EXPECT_EQ(ReadWholeFile(tape_), complete_);
+        EXPECT_EQ(after, complete_);
       } else {
         EXPECT_TRUE(result == 15 || result == 18 || result == 19) << result;
-        EXPECT_EQ(ReadWholeFile(tape_), original_);
+        // The new tape is in place only when flushing its folder failed after it took the
+        // old one's place (reported as a write error).
+        if (after != original_) {
+          EXPECT_EQ(after, complete_);
+          EXPECT_EQ(result, 19);
+        }
       }
     }
     EXPECT_EQ(seen, (std::set<int32_t>{0, 15, 18, 19}));

@@ -174,8 +174,7 @@ TEST_F(TapeReading, BlocksReadAgainAfterTheListing) {
 TEST_F(TapeReading, CloseReportsFailedReleasesAndNotMissingOnes) {
   TapeImage* empty = Open({});
   ASSERT_NE(empty, nullptr);
-  EXPECT_EQ(empty->view, nullptr);
-  EXPECT_EQ(ox::FinishExport(CloseTapeImage(empty)), 0);  // nothing failed: there was nothing to unmap
+  EXPECT_EQ(ox::FinishExport(CloseTapeImage(empty)), 0);
   TapeImage* image = Open(TapeBuilder().Data({1}).bytes());
   ASSERT_NE(image, nullptr);
   oxtest::ScopedFileFault failing(1);  // closing the file: a reading handle maps nothing
