@@ -1,10 +1,12 @@
 // Opening, listing and testing generated tapes (plain and archival) and disk directories
 // through the plugins as a host loads them, beside the floor: a plain walk over the mapped
-// tape that XORs every block. `--short` runs the smallest cases once (for CI); `--write-images DIR` writes
-// the images whose listing memory scripts/bench.sh measures.
+// tape that XORs every block. `--short` runs the smallest cases once (for CI);
+// `--write-images DIR` writes the images whose listing memory scripts/bench.sh measures;
+// `--write-tape PATH N` a tape of N entries.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -142,6 +144,10 @@ BENCHMARK(DiskList)->Apply(DiskSizes)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (argc == 3 && strcmp(argv[1], "--write-images") == 0) return WriteImages(argv[2]);
+  if (argc == 4 && strcmp(argv[1], "--write-tape") == 0) {
+    oxbench::WriteTape(argv[2], static_cast<uint32_t>(strtoul(argv[3], nullptr, 10)), false);
+    return 0;
+  }
   std::vector<char*> args(argv, argv + argc);
   static char filter[] = "--benchmark_filter=^((Tape|Tzx)[A-Za-z]*/10000|Disk[A-Za-z]*/1000)(/|$)";
   static char once[] = "--benchmark_min_time=0.000001";

@@ -12,7 +12,8 @@ namespace {
 constexpr const char kMark[] = ".oxwen";
 constexpr const char kSuffix[] = ".tmp";
 constexpr uint32_t kMaxNewNames = 16;  // "<image>.oxwen.tmp", then "-2" to "-16"
-constexpr uint32_t kChunkBytes = 1u << 20;
+// Small enough that its pages cost little to touch: a copy is bound by the system's calls.
+constexpr uint32_t kChunkBytes = 128u << 10;
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 

@@ -25,14 +25,15 @@ Status OpenFile(const char* path, const TapeAccess& access, TapeImage* image) {
 
 }  // namespace
 
-Status ListTape(TapeWindow& tape, const NamingMode& naming, TapeListing* listing, bool keepKeys) {
+Status ListTape(TapeWindow& tape, const NamingMode& naming, TapeListing* listing, bool numbered) {
   OX_TRY(tape.Open());
   const TapeFormat* format;
   OX_TRY(FindTapeFormat(tape, &format));
   // One reading of the clock for the whole open: every entry shares it.
   OX_TRY(StartTapeListing(listing, *format, naming, CurrentDosDateTime(), tape.size()));
+  listing->numbered = numbered;
   OX_TRY(ScanTapeBlocks(tape, format->firstBlock, 0, listing));
-  return FinishTapeListing(listing, keepKeys);
+  return FinishTapeListing(listing);
 }
 
 Status ReadDataBlock(TapeImage* image, const TapeEntry& entry, const uint8_t** block) {
@@ -59,7 +60,7 @@ Status OpenTapeImage(const char* archiveName, const TapeAccess& access, const Na
 }
 
 Status ListHeldTape(const char* archiveName, plat::Handle file, uint64_t size, const NamingMode& naming,
-                    TapeImage* image) {
+                    bool numbered, TapeImage* image) {
   if (strlen(archiveName) + 1 > host::kNameField) return PathTooLongForOpen();
   if (size >= kMaxImageBytes) return HostCode(kHostEOpen);
   strcpy(image->archiveName, archiveName);
@@ -67,7 +68,7 @@ Status ListHeldTape(const char* archiveName, plat::Handle file, uint64_t size, c
   image->ownsFile = false;
   image->size = static_cast<uint32_t>(size);
   image->tape = TapeWindow(file, image->size);
-  OX_TRY(ListTape(image->tape, naming, &image->listing, true));
+  OX_TRY(ListTape(image->tape, naming, &image->listing, numbered));
   FillListedRecord(image->archiveName, "", 0, 0, 0, &image->record);
   return Success();
 }

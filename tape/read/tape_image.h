@@ -44,14 +44,14 @@ constexpr TapeAccess kReadAccess{plat::kAccessRead, plat::kShareRead};
 Status OpenTapeImage(const char* archiveName, const TapeAccess& access, const NamingMode& naming, TapeImage** image);
 
 // Lists the tape that a write holds open as `file` (of `size` bytes) into `image`, which
-// reads it but leaves it open. The listing keeps its name keys, so that blocks written
-// after the tape can be listed on (ScanTapeBlocks, FinishTapeListing).
+// reads it but leaves it open. Blocks written after the tape can be listed on
+// (ScanTapeBlocks, FinishAppendedListing). Without `numbered` the listing only checks
+// that every name fits (see TapeListing).
 Status ListHeldTape(const char* archiveName, plat::Handle file, uint64_t size, const NamingMode& naming,
-                    TapeImage* image);
+                    bool numbered, TapeImage* image);
 
-// Lists a whole tape, of the format its first bytes show, every entry dated now; with
-// `keepKeys` the name keys stay for listing on.
-Status ListTape(TapeWindow& tape, const NamingMode& naming, TapeListing* listing, bool keepKeys = false);
+// Lists a whole tape, of the format its first bytes show, every entry dated now.
+Status ListTape(TapeWindow& tape, const NamingMode& naming, TapeListing* listing, bool numbered = true);
 
 // The entry's data block (flag, body and checksum), valid until the next read of the tape.
 Status ReadDataBlock(TapeImage* image, const TapeEntry& entry, const uint8_t** block);

@@ -93,15 +93,18 @@ Status ScanTapeBlocks(TapeWindow& tape, uint64_t pos, uint32_t base, TapeListing
     // Too long a name fails here, in tape order with the block faults.
     OX_TRY(BuildEntryName(entry->header, listing->naming, 0, &name));
     entry->nameLength = static_cast<uint8_t>(name.length);  // at most 147 characters
+    listing->awaitingData = true;
+    // Equal names have equal lengths: names with room for a suffix need no count unless
+    // the listing shows the numbers.
+    if (!listing->numbered && CheckSuffixRoom(entry->nameLength, 1, kTapeNameMessages).ok()) continue;
     NameKey* key;
     OX_TRY(listing->keys.AppendRun(1, &key));
     *key = NameKey{NameHash(0, name.text, name.length), listing->entries.count() - 1};
-    listing->awaitingData = true;
   }
   return Success();
 }
 
-Status FinishTapeListing(TapeListing* listing, bool keepKeys) {
+Status FinishTapeListing(TapeListing* listing) {
   if (listing->awaitingData && !listing->format->headerMayStandAlone) return BadData();
   const TapeListing& names = *listing;
   auto same = [&names](uint32_t a, uint32_t b) { return SameName(names, names.entries[a], names.entries[b]); };
@@ -115,8 +118,24 @@ Status FinishTapeListing(TapeListing* listing, bool keepKeys) {
     if (listing->pending.ok()) listing->pending = CheckSuffixRoom(entry.nameLength, d, kTapeNameMessages);
   };
   OX_TRY(CountSortedNames(listing->keys.data(), listing->keys.count(), same, number));
-  if (!keepKeys) listing->keys.Free();
+  listing->keys.Free();
   return listing->pending;
+}
+
+Status FinishAppendedListing(TapeListing* listing, uint32_t firstEntry) {
+  if (listing->awaitingData && !listing->format->headerMayStandAlone) return BadData();
+  listing->keys.Free();
+  // Only a name too long for any suffix can fail, and only when an earlier entry has it.
+  for (uint32_t i = firstEntry; i < listing->entries.count(); ++i) {
+    const TapeEntry& entry = listing->entries[i];
+    if (entry.headerAt == kNoBlock || CheckSuffixRoom(entry.nameLength, 1, kTapeNameMessages).ok()) continue;
+    for (uint32_t j = 0; j < i; ++j) {
+      const TapeEntry& earlier = listing->entries[j];
+      if (earlier.headerAt != kNoBlock && SameName(*listing, earlier, entry))
+        return CheckSuffixRoom(entry.nameLength, 1, kTapeNameMessages);
+    }
+  }
+  return Success();
 }
 
 void ListedTapeName(const TapeListing& listing, const TapeEntry& entry, NameBuffer* out) {

@@ -36,6 +36,9 @@ struct TapeListing {
   uint32_t fileTime = 0;     // the clock at open: the time of every entry with data
   uint32_t headerless = 0;   // headerless entries so far
   bool awaitingData = false;  // the last entry is a header that the next data block may join
+  // Every duplicate is numbered, as the host lists them; otherwise (a check of the tape)
+  // only names too long for a suffix are counted, since only they can fail for one.
+  bool numbered = true;
   Status pending = Success();  // a suffix that does not fit, reported once the blocks are sound
 };
 
@@ -50,9 +53,13 @@ Status StartTapeListing(TapeListing* listing, const TapeFormat& format, const Na
 Status ScanTapeBlocks(TapeWindow& tape, uint64_t from, uint32_t base, TapeListing* listing);
 
 // After the last part: a header the format does not let stand last fails; counts the
-// duplicates; the first suffix failure, if any. With `keepKeys` the name keys stay, so
-// that more parts may follow and be finished again.
-Status FinishTapeListing(TapeListing* listing, bool keepKeys = false);
+// duplicates; the first suffix failure, if any.
+Status FinishTapeListing(TapeListing* listing);
+
+// After more parts than a finished listing: a header the format does not let stand last
+// fails, and so does an entry from `firstEntry` on whose name is too long for a suffix
+// when an earlier entry has the same name. The entries' numbers are not counted.
+Status FinishAppendedListing(TapeListing* listing, uint32_t firstEntry);
 
 // The name the entry is listed under, its suffix included.
 void ListedTapeName(const TapeListing& listing, const TapeEntry& entry, NameBuffer* out);

@@ -75,7 +75,9 @@ const host::HeaderRecord* HostTapeRecord(TapeImage* image) {
 }
 
 Status TestTapeEntries(TapeImage* image) {
-  while (CurrentTapeRecord(image)) OX_TRY(ProcessTapeEntry(image, host::kTest, nullptr, nullptr).status);
+  // No record is made: a test needs only each entry's data.
+  const uint8_t* body;
+  for (; image->next < image->count(); ++image->next) OX_TRY(SoundData(image, image->entry(image->next), &body));
   return Success();
 }
 

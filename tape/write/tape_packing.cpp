@@ -110,7 +110,7 @@ Status CheckExtended(ReplacingWrite& image, TapeListing* listing, const EntryArr
   TapeWindow tape(image.output(), static_cast<uint32_t>(image.written()));
   OX_TRY(tape.Open());
   OX_TRY(ScanTapeBlocks(tape, from, 0, listing));
-  OX_TRY(FinishTapeListing(listing));
+  OX_TRY(FinishAppendedListing(listing, earlier));
   bool same = listing->entries.count() == earlier + promised.count();
   for (uint32_t i = 0; same && i < promised.count(); ++i) {
     const TapeEntry& e = listing->entries[earlier + i];
@@ -136,7 +136,7 @@ Status PackTapeFiles(const char* packedFile, const char* subPath, const char* sr
   } release{old};
   if (image.imageSize() != 0) {
     // A damaged tape is never extended: listed and tested whole before anything is written.
-    OX_TRY(ListHeldTape(packedFile, image.image(), image.imageSize(), naming, old));
+    OX_TRY(ListHeldTape(packedFile, image.image(), image.imageSize(), naming, false, old));
     OX_TRY(TestTapeEntries(old));
   } else {
     // An empty file takes the format its name asks for.

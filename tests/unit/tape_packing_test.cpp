@@ -59,10 +59,13 @@ TEST_F(TapePacking, AppendThatWouldNotListIsUndone) {
   ox::tape::TapeModule& module = ox::tape::Module();
   oxtest::ScopedValue<ox::NamingMode> saved(module.naming);
   for (auto& prefix : module.naming.FieldPrefix) strcpy(prefix, "0123456789abcdefghi");
-  std::vector<uint8_t> original = TapeBuilder().File(3, "abc", {1}).bytes();
+  // Many names before the one that comes again: the appended name is counted against all.
+  TapeBuilder many;
+  for (int i = 0; i < 40; ++i) many.File(3, "f" + std::to_string(i), {1});
+  std::vector<uint8_t> original = many.File(3, "abc", {1}).File(3, "last", {1}).bytes();
   WriteWholeFile(tape_, original);
   ASSERT_EQ(ListTape(tape_).openResult, 0);
-  std::string listed = ListTape(tape_).entries[0].name;
+  std::string listed = ListTape(tape_).entries[40].name;
   Source(listed, {2});
   ox::Status status = ox::Success();
   std::string boxes = ShownBoxes([&] { status = Pack(JoinedNames({listed})); });
@@ -72,7 +75,7 @@ TEST_F(TapePacking, AppendThatWouldNotListIsUndone) {
   saved.Restore();
   // The same file under the usual naming lists as "[2]": the append stands.
   EXPECT_EQ(PackResult(JoinedNames({listed})), 0);
-  EXPECT_EQ(ListTape(tape_).entries.size(), 2u);
+  EXPECT_EQ(ListTape(tape_).entries.size(), 43u);
 }
 
 TEST_F(TapePacking, ExistingTapeIsTestedWholeBeforeAnythingIsWritten) {
