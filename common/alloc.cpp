@@ -3,11 +3,21 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/memory.h"
+
 namespace ox {
 
 namespace {
 uint64_t g_count = 0;
 uint64_t g_failAt = 0;  // 0: nothing armed
+
+// Blocks this large are the arrays of large listings, filled as they grow.
+constexpr size_t kLargeBlock = size_t{4} << 20;
+
+void* Advised(void* p, size_t size) {
+  if (p && size >= kLargeBlock) plat::AdviseLargeBlock(p, size);
+  return p;
+}
 }  // namespace
 
 void* Allocate(size_t size) {
@@ -17,7 +27,7 @@ void* Allocate(size_t size) {
     return nullptr;
   }
   // An empty block is still a distinct, releasable block.
-  return malloc(size ? size : 1);
+  return Advised(malloc(size ? size : 1), size);
 }
 
 void* AllocateZeroed(size_t size) {
@@ -36,7 +46,7 @@ void* Reallocate(void* p, size_t size) {
     g_failAt = 0;
     return nullptr;
   }
-  return realloc(p, size ? size : 1);
+  return Advised(realloc(p, size ? size : 1), size);
 }
 
 void Release(void* p) { free(p); }
