@@ -12,7 +12,7 @@ namespace {
 
 Status OpenAndMap(const char* path, const TapeAccess& access, TapeImage* image) {
   const Status openError = HostCode(kHostEOpen);
-  if (strlen(path) + 1 > host::kNameField) return PathTooLongForOpen();
+  if (!PathFits(path)) return PathTooLongForOpen();
   strcpy(image->archiveName, path);
   if (!plat::OpenFile(path, access.fileAccess, access.share, plat::Disposition::kOpenExisting, plat::kHintNone,
                       &image->file))

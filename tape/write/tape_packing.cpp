@@ -6,6 +6,7 @@
 #include "common/bytes.h"
 #include "common/entry_array.h"
 #include "common/naming.h"
+#include "common/text_forms.h"
 #include "platform/file.h"
 #include "tape/read/entry_name.h"
 #include "tape/format/tape_format.h"
@@ -39,9 +40,13 @@ bool WriteAll(plat::Handle file, const uint8_t* bytes, uint32_t count) {
 // Appends one file of the add list at the end of the image.
 Status AppendFile(plat::Handle image, const char* name, EntryArray<Promised>* promised) {
   const char* cut = strrchr(name, '\\');
-  const char* part = cut ? cut + 1 : name;
-  const uint32_t partLength = static_cast<uint32_t>(strlen(part));
-  if (partLength == 0) return Success();  // a directory: a tape has none
+  const char* path = cut ? cut + 1 : name;
+  if (!*path) return Success();  // a directory: a tape has none
+  // The name is a path; the header is named from it as the ANSI exports pass it.
+  ImageName named;
+  OX_TRY(named.Take(path, strlen(path)));
+  const char* part = named.text();
+  const uint32_t partLength = static_cast<uint32_t>(named.length());
 
   FileCloser source;
   uint64_t size;
