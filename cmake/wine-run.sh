@@ -5,6 +5,11 @@
 set -u
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEPREFIX=${WINEPREFIX:-$HOME/.wine-oxwen}
+# wine names Unix files in the locale's character set: paths beyond ASCII need UTF-8.
+case "${LC_ALL:-${LC_CTYPE:-${LANG:-}}}" in
+  *UTF-8* | *utf8*) ;;
+  *) export LC_ALL=C.UTF-8 ;;
+esac
 # Nobody can press OK in a test run: message boxes go to standard error instead.
 export OXWEN_MESSAGE_BOXES=${OXWEN_MESSAGE_BOXES:-stderr}
 out=$(mktemp); err=$(mktemp)

@@ -29,8 +29,9 @@ bool IsFile(const char* path) {
 // folder (its first folderLength characters) + "Oxwen.cfg", when it fits.
 bool ConfigIn(const char* folder, size_t folderLength, char configPath[kPathBufferSize]) {
   size_t nameLength = strlen(kConfigFileName);
-  if (folderLength + nameLength + 1 > kPathBufferSize) return false;
-  memcpy(configPath, folder, folderLength);
+  // Checked before anything is written: the folder may be in the buffer written to.
+  if (Utf16Units(folder, folderLength) + nameLength > kMaxPathChars) return false;
+  memmove(configPath, folder, folderLength);
   memcpy(configPath + folderLength, kConfigFileName, nameLength + 1);
   return true;
 }

@@ -16,7 +16,7 @@ bool IsSeparator(char c) {
 
 bool Compose(char* out, const char* dir, size_t dirLength, const char* name) {
   size_t nameLength = strlen(name);
-  if (dirLength + nameLength + 1 > kPathBufferSize) return false;
+  if (Utf16Units(dir, dirLength) + nameLength > kMaxPathChars) return false;
   memcpy(out, dir, dirLength);
   memcpy(out + dirLength, name, nameLength + 1);
   return true;

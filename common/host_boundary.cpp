@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/text_forms.h"
 #include "platform/time.h"
 
 namespace ox::host {
@@ -57,6 +58,40 @@ void FromHostSeparators(char* text, size_t length) {
 
 void CopyHeaderToHost(const HeaderRecord& prepared, HeaderRecord* host) {
   memcpy(host, &prepared, kHeaderBytesWritten);
+}
+
+namespace {
+
+template <class Char>
+void FillExFields(const HeaderRecord& r, HeaderRecordExOf<Char>* ex) {
+  memset(static_cast<void*>(ex), 0, sizeof *ex);
+  ex->flags = r.flags;
+  ex->packedSize = static_cast<uint32_t>(r.packedSize);
+  ex->unpackedSize = static_cast<uint32_t>(r.unpackedSize);
+  ex->hostSystem = r.hostSystem;
+  ex->crc = r.crc;
+  ex->fileTime = r.fileTime;
+  ex->unpackingVersion = r.unpackingVersion;
+  ex->method = r.method;
+  ex->fileAttributes = r.fileAttributes;
+}
+
+}  // namespace
+
+bool ToHeaderEx(const HeaderRecord& hostRecord, const char* archivePath, HeaderRecordEx* ex) {
+  FillExFields(hostRecord, ex);
+  memcpy(ex->fileName, hostRecord.fileName, strnlen(hostRecord.fileName, kNameField - 1));
+  return Utf8ToAnsi(archivePath, ex->archiveName, kLongNameField);
+}
+
+bool ToHeaderEx(const HeaderRecord& hostRecord, const char* archivePath, HeaderRecordExW* ex) {
+  FillExFields(hostRecord, ex);
+  Utf8ToWide(archivePath, ex->archiveName, kLongNameField);
+  char name[kNameField];
+  size_t n = strnlen(hostRecord.fileName, kNameField - 1);
+  memcpy(name, hostRecord.fileName, n);
+  name[n] = 0;
+  return AnsiToWide(name, ex->fileName, kLongNameField);
 }
 
 }  // namespace ox::host

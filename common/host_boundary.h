@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "common/host_api.h"
 
@@ -25,5 +26,18 @@ void FromHostSeparators(char* text, size_t length);
 
 // Copies the prepared record into the host's, never past the bytes this platform's hosts own.
 void CopyHeaderToHost(const HeaderRecord& prepared, HeaderRecord* host);
+
+// The extended records of an entry whose record is already in this platform's hosts'
+// conventions: the same name, sizes, time and attributes, and the archive's full path.
+// The ANSI record keeps the name as listed; the wide one has its characters. False when
+// memory fails.
+bool ToHeaderEx(const HeaderRecord& hostRecord, const char* archivePath, HeaderRecordEx* ex);
+bool ToHeaderEx(const HeaderRecord& hostRecord, const char* archivePath, HeaderRecordExW* ex);
+
+// Copies a prepared extended record into the host's, by the rule of CopyHeaderToHost.
+template <class Char>
+void CopyHeaderExToHost(const HeaderRecordExOf<Char>& prepared, HeaderRecordExOf<Char>* host) {
+  memcpy(static_cast<void*>(host), &prepared, kHeaderExBytesWritten<Char>);
+}
 
 }  // namespace ox::host

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/text_forms.h"
+
 namespace ox::dialog {
 
 const char kRestartHint[] =
@@ -12,7 +14,11 @@ void ShowNamingMode(plat::DialogControls& c, const NamingMode& mode, int gapId) 
   c.SetChecked(gapId, mode.VariableGap != 0);
   for (int i = 0; i < kPrefixCount; ++i) {
     c.LimitText(kFirstPrefix + i, kFieldPrefixSize - 1);
-    c.SetText(kFirstPrefix + i, mode.FieldPrefix[i]);
+    // A prefix is part of the names, so it is ANSI text; the dialog shows UTF-8.
+    size_t length = 0;
+    const char* prefix = mode.FieldPrefix[i];
+    HeapBlock<char> shown = AnsiToUtf8(prefix, strnlen(prefix, kFieldPrefixSize - 1), &length);
+    c.SetText(kFirstPrefix + i, shown ? shown.get() : "");
   }
 }
 
@@ -20,7 +26,13 @@ NamingMode ReadNamingMode(plat::DialogControls& c, const NamingMode& live, int g
   NamingMode mode = live;
   mode.ParamsInDecimal = c.IsChecked(kDecimal) ? 1 : 0;
   mode.VariableGap = c.IsChecked(gapId) ? 1 : 0;
-  for (int i = 0; i < kPrefixCount; ++i) c.GetText(kFirstPrefix + i, mode.FieldPrefix[i], kFieldPrefixSize);
+  for (int i = 0; i < kPrefixCount; ++i) {
+    // 19 characters of the box may take more bytes than the prefix holds: what fits whole is kept.
+    char text[4 * kFieldPrefixSize], prefix[kFieldPrefixSize];
+    c.GetText(kFirstPrefix + i, text, sizeof text);
+    // Without memory for the conversion the prefix stays as it is.
+    if (Utf8ToAnsi(text, prefix, sizeof prefix)) memcpy(mode.FieldPrefix[i], prefix, strlen(prefix) + 1);
+  }
   return mode;
 }
 

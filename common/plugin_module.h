@@ -18,8 +18,9 @@ struct PluginModule {
   ConfigPlace configPlace = ConfigPlace::kBesideModule;
 };
 
-// The lengths of the module's own path a plugin accepts, and the text of the box the
-// export layer shows when a load is refused (none: refused without a word).
+// The lengths of the module's own path a plugin accepts, in characters (UTF-16 units),
+// and the text of the box the export layer shows when a load is refused (none: refused
+// without a word).
 struct ModulePathRule {
   uint32_t shortest;
   uint32_t longest;

@@ -5,9 +5,12 @@
 #pragma once
 #include <cstdint>
 
+#include "common/utf.h"
+
 namespace ox {
 
-constexpr uint32_t kPathBufferSize = 261;  // every path buffer: 260 characters and a terminator
+// Every path buffer: a path of kMaxPathChars characters in UTF-8 and a terminator.
+constexpr uint32_t kPathBufferSize = kMaxPathBytes;
 constexpr const char* kConfigFileName = "Oxwen.cfg";
 constexpr const char* kConfigSection = "vorkel";
 constexpr const char* kKeyDirStructViewMode = "DirStructViewMode";
@@ -54,7 +57,8 @@ struct ConfigPaths {
 // ConfigFilePath = the module's directory (through its last separator) + "Oxwen.cfg";
 // BootsDirPath = the module's directory + "boots\". A module path without a separator
 // gives the bare file name and "boots\". The program checks its own limits on the
-// module path first; false (both paths empty) when a result would not fit its buffer.
+// module path first; false (both paths empty) when a result would be longer than
+// kMaxPathChars.
 bool BuildConfigPath(const char* modulePath, ConfigPaths* paths);
 
 // Disk plugin: the four keys. What is missing, unreadable or out of range keeps the

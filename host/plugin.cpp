@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "common/installed_plugins.h"
+#include "common/utf.h"
 #include "platform/file.h"
 #include "platform/module.h"
 
@@ -24,6 +25,16 @@ std::string Plugin::Load(const std::string& path) {
   bind(setChangeVolProc, "SetChangeVolProc");
   bind(setProcessDataProc, "SetProcessDataProc");
   bind(packSetDefaultParams, "PackSetDefaultParams");
+  bind(readHeaderEx, "ReadHeaderEx");
+  bind(openArchiveW, "OpenArchiveW");
+  bind(readHeaderExW, "ReadHeaderExW");
+  bind(processFileW, "ProcessFileW");
+  bind(packFilesW, "PackFilesW");
+  bind(deleteFilesW, "DeleteFilesW");
+  bind(setChangeVolProcW, "SetChangeVolProcW");
+  bind(setProcessDataProcW, "SetProcessDataProcW");
+  bind(canYouHandleThisFile, "CanYouHandleThisFile");
+  bind(canYouHandleThisFileW, "CanYouHandleThisFileW");
   if (!openArchive || !readHeader || !processFile || !closeArchive)
     return "plugin " + path + " lacks the reading exports";
   return "";
@@ -32,19 +43,23 @@ std::string Plugin::Load(const std::string& path) {
 namespace {
 int OX_HOSTCALL ChangeVolume(char*, int) { return 0; }  // there is no other volume
 int OX_HOSTCALL ProcessData(char*, int) { return 1; }   // go on
+int OX_HOSTCALL ChangeVolumeW(ox::host::WideChar*, int) { return 0; }
+int OX_HOSTCALL ProcessDataW(ox::host::WideChar*, int) { return 1; }
 }  // namespace
 
-void Plugin::SetCallbacks() {
+void Plugin::SetCallbacks() const {
   void* none = reinterpret_cast<void*>(static_cast<intptr_t>(-1));
   if (setChangeVolProc) setChangeVolProc(none, ChangeVolume);
   if (setProcessDataProc) setProcessDataProc(none, ProcessData);
+  if (setChangeVolProcW) setChangeVolProcW(none, ChangeVolumeW);
+  if (setProcessDataProcW) setProcessDataProcW(none, ProcessDataW);
 }
 
 namespace {
 
 // This program's folder, with its separator.
 std::string ProgramFolder() {
-  char self[4096];
+  char self[ox::kMaxPathBytes];
   uint32_t n = plat::GetModulePath(nullptr, self, sizeof self);
   std::string dir = n > 0 && n < sizeof self ? std::string(self, n) : std::string();
   size_t cut = dir.find_last_of("/\\");
@@ -68,19 +83,26 @@ std::string FindPlugin(const std::string& fileName) {
   return fileName;
 }
 
+namespace {
+#if defined(_WIN64)
+const char* const kSuffix = ".wcx64";
+#else
+const char* const kSuffix = ".wcx";
+#endif
+}  // namespace
+
+std::vector<std::string> AllPluginPaths() {
+  return {FindPlugin(std::string("Vorkel") + kSuffix), FindPlugin(std::string("Nalmet") + kSuffix)};
+}
+
 std::string PluginPathFor(const std::string& archive) {
   std::string ext;
   size_t dot = archive.find_last_of('.');
   if (dot != std::string::npos) ext = archive.substr(dot + 1);
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(tolower(c)); });
-#if defined(_WIN64)
-  const char* suffix = ".wcx64";
-#else
-  const char* suffix = ".wcx";
-#endif
   std::string name;
-  if (ext == "mbd") name = std::string("Vorkel") + suffix;
-  else if (ext == "tap" || ext == "tzx") name = std::string("Nalmet") + suffix;
+  if (ext == "mbd") name = std::string("Vorkel") + kSuffix;
+  else if (ext == "tap" || ext == "tzx") name = std::string("Nalmet") + kSuffix;
   else return "";
   std::string beside = ProgramFolder() + name, installed = Installed(name);
   return Exists(beside) || installed.empty() || !Exists(installed) ? beside : installed;

@@ -1,6 +1,7 @@
 // Modal dialogs from resources. The behaviour of a dialog is plain code talking to
 // DialogControls; the Win32 backend binds it to real controls, the POSIX backend to
-// a set of virtual controls driven by a script (see RunDialog).
+// a set of virtual controls driven by a script (see RunDialog). Texts are UTF-8; positions
+// in a text count UTF-16 units, as the system's controls do.
 #pragma once
 #include <cstdint>
 
@@ -11,7 +12,8 @@ namespace plat {
 class DialogControls {
  public:
   virtual void SetText(int id, const char* text) = 0;
-  // Like GetDlgItemTextA: copies at most size - 1 characters, returns the count copied.
+  // Like GetDlgItemText: copies at most size - 1 bytes, never part of a character;
+  // returns the count copied.
   virtual uint32_t GetText(int id, char* buffer, uint32_t size) = 0;
   virtual void SetChecked(int id, bool checked) = 0;
   virtual bool IsChecked(int id) = 0;

@@ -1,6 +1,7 @@
 // Files, mappings and directories: the only way the system reaches the file system.
 // Both backends follow the Windows semantics the plugins depend on, share modes included:
-// a file held open without sharing makes a second open of it fail.
+// a file held open without sharing makes a second open of it fail. Paths and names are
+// UTF-8 in both; the Win32 backend calls the wide system functions with them.
 #pragma once
 #include <cstdint>
 
@@ -61,7 +62,8 @@ bool DeletePath(const char* path);       // a file
 bool RemoveDir(const char* path);  // an empty directory
 bool MakeDir(const char* path);
 bool ChangeDir(const char* path);
-// Like GetCurrentDirectoryA: the length written, or the size needed when the buffer is too small.
+// Like GetCurrentDirectory: the length written (in bytes), or the size needed when the
+// buffer is too small.
 uint32_t CurrentDir(char* buffer, uint32_t size);
 
 constexpr uint32_t kAttrReadOnly = 0x01;
@@ -72,7 +74,7 @@ uint32_t GetAttributes(const char* path);
 
 // Directory search with a wildcard pattern in the last component ("dir\*.*").
 struct FindData {
-  char name[260];
+  char name[1024];  // a name of the longest 255 units in UTF-8
   uint32_t attributes;
   uint64_t size;
   uint64_t lastWriteTime;

@@ -1,4 +1,4 @@
-// Message boxes. The POSIX backend writes "<title>: <text>" to standard error
+// Message boxes, with texts in UTF-8. The POSIX backend writes "<title>: <text>" to standard error
 // and answers as if OK was pressed.
 #pragma once
 #include <cstdint>

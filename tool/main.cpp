@@ -1,13 +1,40 @@
-// Dreskin's entry point. Windows: a GUI program without a main window that receives its
-// command line as text. POSIX: a command-line program whose arguments are joined back
-// into that text.
+// Dreskin's entry point. Windows: a GUI program without a main window that takes its
+// command line as wide text, so that any path reaches it. POSIX: a command-line program
+// whose arguments are joined back into that text.
 #include "tool/run.h"
 
 #ifdef _WIN32
 #include <windows.h>
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
-  return ox::tool::RunTool(instance, commandLine);
+#include "common/utf.h"
+#include "tool/messages.h"
+
+namespace {
+
+// The command line after the program's name, as the system's start-up code finds it.
+const wchar_t* AfterProgramName(const wchar_t* line) {
+  if (*line == L'"') {
+    ++line;
+    while (*line && *line != L'"') ++line;
+    if (*line) ++line;
+  } else {
+    while (*line > L' ') ++line;
+  }
+  while (*line == L' ' || *line == L'\t') ++line;
+  return line;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  const wchar_t* wide = AfterProgramName(GetCommandLineW());
+  const auto* units = reinterpret_cast<const char16_t*>(wide);
+  ox::HeapBlock<char> commandLine = ox::Utf8FromWide(units, ox::WideLength(units));
+  if (!commandLine) {
+    ox::tool::ToolMessage("Not enough memory");
+    return ox::tool::kExitRefused;
+  }
+  return ox::tool::RunTool(instance, commandLine.get());
 }
 
 #else

@@ -7,6 +7,8 @@
 #include "common/host_api.h"
 #include "common/installed_plugins.h"
 #include "common/settings.h"
+#include "common/text_forms.h"
+#include "common/utf.h"
 #include "platform/file.h"
 #include "platform/profile.h"
 #include "tool/command_line.h"
@@ -58,22 +60,41 @@ int ShowDebugText(const char* commandLine, const Arguments& args) {
     put("\n");
   }
   *out = 0;
-  ToolMessage(text);
+  ToolMessage(Utf16Units(text, strlen(text)) > kDebugTextLimit ? "Command line too long" : text);
   return kExitDebug;
 }
 
 // The tool's settings file, by the rule of the plugins (it has no host to name one): beside
 // the program when that folder is writable or holds the file, else the user's settings
 // folder where the platform has one. False when there is none, as when the program's own
-// path does not fit in 260 characters on Windows: then the remembered name is neither read
+// path does not fit in 1023 characters on Windows: then the remembered name is neither read
 // nor written anywhere.
 bool ToolConfigPath(plat::ModuleHandle module, char* configPath) {
   char own[kPathBufferSize];
   uint32_t n = plat::GetModulePath(module, own, sizeof own);
   ConfigPaths paths = {};
-  if (n == 0 || n > kOwnPathLimit || !BuildConfigPath(own, &paths)) paths.ConfigFilePath[0] = 0;
+  if (n == 0 || n >= sizeof own || Utf16Units(own, n) > kOwnPathLimit || !BuildConfigPath(own, &paths))
+    paths.ConfigFilePath[0] = 0;
   ChooseConfigFile(paths.ConfigFilePath, nullptr, configPath);
   return configPath[0] != 0;
+}
+
+// The plugin's PackFiles on a new image: the target, no sub-path, the current directory as
+// the source, an empty list, no flags.
+int CallPackFiles(host::PackFilesWFn packFilesW, host::PackFilesFn packFiles, const char* target,
+                  const char* currentDir) {
+  if (packFilesW) {
+    HeapBlock<char16_t> wideTarget = WideFromUtf8(target, strlen(target));
+    HeapBlock<char16_t> wideDir = WideFromUtf8(currentDir, strlen(currentDir));
+    if (!wideTarget || !wideDir) return kHostNoMemory;
+    char16_t emptyList[2] = {0, 0};
+    return packFilesW(wideTarget.get(), nullptr, wideDir.get(), emptyList, 0);
+  }
+  char ansiTarget[kTargetPathSize], ansiDir[kCurrentDirSize];
+  if (!Utf8ToAnsi(target, ansiTarget, sizeof ansiTarget) || !Utf8ToAnsi(currentDir, ansiDir, sizeof ansiDir))
+    return kHostNoMemory;
+  char emptyList[2] = {0, 0};
+  return packFiles(ansiTarget, nullptr, ansiDir, emptyList, 0);
 }
 
 bool FileExists(const char* path) {
@@ -90,7 +111,9 @@ bool FileExists(const char* path) {
 
 bool JoinDirectoryAndName(char* target, const char* name) {
   size_t dirLength = strlen(target), nameLength = strlen(name);
-  if (nameLength + dirLength + 2 > kTargetPathSize) return false;
+  if (Utf16Units(name, nameLength) + Utf16Units(target, dirLength) + 1 > kTargetPathLimit ||
+      nameLength + dirLength + 2 > kTargetPathSize)
+    return false;
   bool separated = dirLength > 0 && (target[dirLength - 1] == '/' || target[dirLength - 1] == '\\');
   if (!separated) target[dirLength++] = '\\';
   memcpy(target + dirLength, name, nameLength + 1);
@@ -127,8 +150,10 @@ int RunTool(plat::ModuleHandle module, const char* commandLine) {
     ToolMessage(plugin.notFound);
     return kExitNoPlugin;
   }
+  // The wide export takes any path; a plugin without it gets the ANSI one.
+  auto packFilesW = reinterpret_cast<host::PackFilesWFn>(plat::GetExport(library, "PackFilesW"));
   auto packFiles = reinterpret_cast<host::PackFilesFn>(plat::GetExport(library, "PackFiles"));
-  if (!packFiles) {
+  if (!packFiles && !packFilesW) {
     ToolMessage("PackFiles() function not found");
     return kExitNoPlugin;
   }
@@ -138,11 +163,12 @@ int RunTool(plat::ModuleHandle module, const char* commandLine) {
   bool haveConfig = ToolConfigPath(module, configPath);
   if (haveConfig) {
     plat::ProfileReadString(kConfigSection, kKeyDefImageName, kDefaultImageName, name, kNameSize, configPath);
+    LimitName(name);
   }
 
   char target[kTargetPathSize];
   size_t pathLength = strlen(pathArgument);
-  if (pathLength + 1 > sizeof target) {
+  if (Utf16Units(pathArgument, pathLength) > kTargetPathLimit || pathLength + 1 > sizeof target) {
     ToolMessage("Path too long");
     return kExitPathTooLong;
   }
@@ -171,13 +197,13 @@ int RunTool(plat::ModuleHandle module, const char* commandLine) {
 
   char currentDir[kCurrentDirSize];
   uint32_t currentLength = plat::CurrentDir(currentDir, sizeof currentDir);
-  if (currentLength == 0 || currentLength > kCurrentDirLimit) {
+  if (currentLength == 0 || currentLength >= sizeof currentDir ||
+      Utf16Units(currentDir, currentLength) > kCurrentDirLimit) {
     ToolMessage("Path too long");
     return kExitNoCurrentDir;
   }
 
-  char emptyList[2] = {0, 0};
-  int result = packFiles(target, nullptr, currentDir, emptyList, 0);
+  int result = CallPackFiles(packFilesW, packFiles, target, currentDir);
   plat::ChangeDir(currentDir);  // the plugin leaves its own choice current
   if (result != 0) ToolMessage(ResultText(result));
   return result;

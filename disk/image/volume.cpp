@@ -15,12 +15,33 @@ uint8_t FatChecksum(const uint8_t* fat) {
   return static_cast<uint8_t>(sum);
 }
 
+namespace {
+
+class ImageSectors final : public SectorSource {
+ public:
+  explicit ImageSectors(const DiskVolume& v) : v_(v) {}
+  bool Read(uint32_t sector, uint8_t out[kSectorSize]) override {
+    memcpy(out, SectorBytes(v_, sector), kSectorSize);
+    return true;
+  }
+
+ private:
+  const DiskVolume& v_;
+};
+
+}  // namespace
+
 Status OpenVolume(DiskVolume* v, uint8_t* image, uint32_t size, bool verify) {
   if (size < kSectorSize || size % kSectorSize != 0) return HostCode(kHostUnknownFormat);
   v->image = image;
+  ImageSectors sectors(*v);
+  return LoadVolume(v, image, size, verify, sectors);
+}
+
+Status LoadVolume(DiskVolume* v, const uint8_t* b, uint32_t size, bool verify, SectorSource& source) {
+  if (size < kSectorSize || size % kSectorSize != 0) return HostCode(kHostUnknownFormat);
   v->size = size;
   v->sectorCount = size / kSectorSize;
-  const uint8_t* b = image;
   v->fat1Sectors[0] = ReadU16(b + boot::kFat1Part1);
   v->fat1Sectors[1] = b[boot::kFat1Part2];
   v->fat1Sectors[2] = b[boot::kFat1Part3];
@@ -31,7 +52,7 @@ Status OpenVolume(DiskVolume* v, uint8_t* image, uint32_t size, bool verify) {
   v->fat2Sectors[3] = b[boot::kFat2Part4];
   for (uint32_t i = 0; i < kFatPartCount; ++i) {
     if (v->fat1Sectors[i] >= v->sectorCount || v->fat2Sectors[i] >= v->sectorCount) return HostCode(kHostBadData);
-    memcpy(v->fat + i * kSectorSize, SectorBytes(*v, v->fat1Sectors[i]), kSectorSize);
+    if (!source.Read(v->fat1Sectors[i], v->fat + i * kSectorSize)) return HostCode(kHostEOpen);
   }
   uint16_t fatLength = ReadU16(b + boot::kFatLength);
   if (static_cast<uint32_t>(ReadU16(b + boot::kFatSectorCount)) * kSectorSize != fatLength ||

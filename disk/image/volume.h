@@ -32,6 +32,21 @@ void SetFatEntry(DiskVolume& v, uint32_t sector, uint16_t value);
 inline uint8_t* SectorBytes(const DiskVolume& v, uint32_t sector) { return v.image + sector * kSectorSize; }
 
 Status OpenVolume(DiskVolume* volume, uint8_t* image, uint32_t size, bool verify);
+
+// Where the checks of a volume read the sectors of its FAT: the image in memory, or a
+// file read only where they lie.
+class SectorSource {
+ public:
+  virtual bool Read(uint32_t sector, uint8_t out[kSectorSize]) = 0;
+
+ protected:
+  ~SectorSource() = default;
+};
+// The checks and FAT loading of OpenVolume over the boot sector and a source of the
+// image's `size` bytes; the volume gets no image. A sector the source cannot read is as
+// an image that cannot be opened (host code 15).
+Status LoadVolume(DiskVolume* volume, const uint8_t bootSector[kSectorSize], uint32_t size, bool verify,
+                  SectorSource& source);
 // first = -1: no chain. whole: directory mode, every sector counts 1024 bytes.
 Status OpenChain(ChainReader* reader, DiskVolume* volume, int32_t first, bool whole);
 uint32_t ReadChain(ChainReader* reader, void* buffer, uint32_t count);

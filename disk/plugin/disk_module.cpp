@@ -4,10 +4,9 @@ namespace ox::disk {
 
 namespace {
 
-// The module path is read into a buffer of kPathBufferSize (261) characters; the
-// longest accepted leaves room in it for the names formed beside the module.
-constexpr uint32_t kLongestModulePath = 245;
-static_assert(kLongestModulePath < kPathBufferSize);
+// The longest module path accepted leaves room within the longest path for the names
+// formed beside the module.
+constexpr uint32_t kLongestModulePath = kMaxPathChars - 15;
 
 }  // namespace
 

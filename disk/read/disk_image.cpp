@@ -7,6 +7,7 @@
 #include "common/dos_time.h"
 #include "common/host_boundary.h"
 #include "common/settings.h"
+#include "common/text_forms.h"
 #include "disk/tree/directory_tree.h"
 #include "disk/tree/entry_listing.h"
 #include "disk/tree/tree_node.h"
@@ -16,8 +17,9 @@ namespace ox::disk {
 namespace {
 
 Status OpenImageFile(DiskImage* image, const char* archiveName, const DiskSettings& settings) {
-  if (strlen(archiveName) + 1 > host::kNameField) return PathTooLongForOpen();
-  strcpy(image->archiveName, archiveName);
+  if (!PathFits(archiveName)) return PathTooLongForOpen();
+  strcpy(image->archivePath, archiveName);
+  if (!Utf8ToAnsi(archiveName, image->archiveName, sizeof image->archiveName)) return OutOfMemory();
   if (!plat::OpenFile(archiveName, plat::kAccessRead, plat::kShareRead, plat::Disposition::kOpenExisting, 0,
                       &image->file))
     return HostCode(kHostEOpen);
@@ -54,12 +56,16 @@ Status OpenArchive(const char* archiveName, const DiskSettings& settings, DiskIm
   return Success();
 }
 
-Status ReadHeader(DiskImage* image, host::HeaderRecord* record) {
+Status PrepareHeader(DiskImage* image, host::HeaderRecord* prepared) {
   if (static_cast<uint32_t>(image->current) >= image->listing.entries.count()) return HostCode(kHostEndArchive);
+  FillHeaderRecord(image->listing.entries[static_cast<uint32_t>(image->current)], image->archiveName, prepared);
+  host::ToHostConventions(prepared);
+  return Success();
+}
+
+Status ReadHeader(DiskImage* image, host::HeaderRecord* record) {
   host::HeaderRecord prepared;
-  FillHeaderRecord(image->listing.entries[static_cast<uint32_t>(image->current)], image->archiveName,
-                   &prepared);
-  host::ToHostConventions(&prepared);
+  OX_TRY(PrepareHeader(image, &prepared));
   host::CopyHeaderToHost(prepared, record);
   return Success();
 }

@@ -4,15 +4,12 @@
 
 #include "common/host_api.h"
 #include "common/process_outcome.h"
+#include "common/settings.h"
 #include "common/status.h"
 #include "disk/tree/directory_tree.h"
 #include "disk/tree/entry_listing.h"
 #include "disk/image/volume.h"
 #include "platform/file.h"
-
-namespace ox {
-struct DiskSettings;
-}
 
 namespace ox::disk {
 
@@ -24,12 +21,17 @@ struct DiskImage {
   DirectoryTree tree;
   DiskListing listing;
   int32_t current;
-  char archiveName[host::kNameField];  // as the host passed it
+  char archivePath[kPathBufferSize];   // the image's path, as the host passed it
+  char archiveName[host::kNameField];  // the same in the ANSI records' form, cut to fit
 };
 
-// The reading operations behind the exports; the settings are those in force.
+// The reading operations behind the exports; the settings are those in force. Paths
+// (the image's, the destination's) are UTF-8.
 // The open gives the image only when it succeeds; on failure everything is released.
 Status OpenArchive(const char* archiveName, const DiskSettings& settings, DiskImage** image);
+// The whole header record of the current entry in this platform's hosts' conventions;
+// the host code 10 when none is left.
+Status PrepareHeader(DiskImage* image, host::HeaderRecord* prepared);
 // Fills the host's record of the current entry; the host code 10 when none is left.
 Status ReadHeader(DiskImage* image, host::HeaderRecord* record);
 ProcessOutcome ProcessFile(DiskImage* image, int32_t operation, const char* destPath, const char* destName);

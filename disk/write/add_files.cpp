@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/host_api.h"
+#include "common/text_forms.h"
 #include "disk/tree/directory_tree.h"
 #include "disk/tree/entry_listing.h"
 #include "disk/write/file_entry.h"
@@ -69,31 +70,39 @@ class AddPass {
   Status AddName(const char* subPath, const char* name) {
     current_ = start_;
     index_ = 0;
-    // The directories of the sub-path must exist. A leading or trailing backslash names
-    // nothing; an empty component between two backslashes names the directory listed
-    // with an empty name.
-    for (const char* p = subPath; p && *p;) {
+    // The directories of the sub-path must exist. Leading backslashes name nothing (so a
+    // sub-path of separators alone names the top); every backslash after a component
+    // starts another, and an empty one names the directory listed with an empty name,
+    // also at the end ("games\" is the listed path of such a directory in games).
+    const char* p = subPath;
+    while (p && *p == '\\') ++p;
+    for (bool more = p && *p; more;) {
       size_t length = ComponentLength(p);
-      if (length > 0 || (p != subPath && p[0] == '\\')) {
-        ++index_;
-        OX_TRY(Resolve(current_, p, length, true));
-      }
-      p += length;
-      if (*p == '\\') ++p;
+      ++index_;
+      OX_TRY(Resolve(current_, p, length, true));
+      more = p[length] == '\\';
+      p += length + (more ? 1 : 0);
     }
+    // The names are paths in the file system; what the image holds is named as the
+    // ANSI exports would name it.
     const char* last = name;
+    ImageName component;
     for (size_t length = ComponentLength(last); last[length] == '\\'; length = ComponentLength(last)) {
       ++index_;
-      if (flags_ & host::kPackSavePaths) OX_TRY(Resolve(current_, last, length, false));
+      if (flags_ & host::kPackSavePaths) {
+        OX_TRY(component.Take(last, length));
+        OX_TRY(Resolve(current_, component.text(), component.length(), false));
+      }
       last += length + 1;
     }
     ++index_;
     size_t lastLength = ComponentLength(last);
     if (lastLength == 0) return Success();  // a directory given with its backslash
+    OX_TRY(component.Take(last, lastLength));
     uint32_t attributes = plat::GetAttributes(name);
     if (attributes != plat::kInvalidAttributes && (attributes & plat::kAttrDirectory))
-      return Resolve(current_, last, lastLength, false);
-    return AddFile(name, last, lastLength);
+      return Resolve(current_, component.text(), component.length(), false);
+    return AddFile(name, component.text(), component.length());
   }
 
  private:

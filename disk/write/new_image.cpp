@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/host_api.h"
+#include "common/utf.h"
 #include "disk/write/add_files.h"
 #include "disk/write/directory_scan.h"
 #include "disk/plugin/new_image_dialog.h"
@@ -58,11 +59,11 @@ Status AddBootFilesOfPass(int pass, DiskVolume* volume, const char* baseName, si
     if ((f.attributes & plat::kAttrDirectory) || EqualsIgnoringCase(f.name, "bootsector") || BootFilePass(f.name) != pass)
       continue;
     size_t n = strlen(f.name);
-    if (n > kMaxBootFileName) {
+    if (Utf16Units(f.name, n) > kMaxBootFileName) {
       s = ShownMessage("File/directory name is too long");
       break;
     }
-    char list[kMaxBootFileName + 2];
+    char list[sizeof f.name + 1];
     memcpy(list, f.name, n);
     list[n] = list[n + 1] = '\0';
     s = AddFileList(volume, nullptr, nullptr, list, host::kPackSavePaths, baseName, baseLength, settings);

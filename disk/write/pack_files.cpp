@@ -4,6 +4,7 @@
 
 #include "common/alloc.h"
 #include "common/host_api.h"
+#include "common/text_forms.h"
 #include "disk/write/add_files.h"
 #include "disk/write/image_file.h"
 #include "disk/write/listing_check.h"
@@ -22,9 +23,15 @@ struct PackCall {
 };
 
 Status PackIntoImage(PackCall& call, const char* packedFile, const char* subPath, const char* srcPath,
-                     const char* addList, int32_t flags, const char* baseName, size_t baseLength, DiskModule& module) {
+                     const char* addList, int32_t flags, const char* baseFile, size_t baseFileLength,
+                     DiskModule& module) {
   OX_TRY(call.image.Open(packedFile, plat::Disposition::kOpenAlways));
   OX_TRY(call.image.CheckFileSize());
+  // A directory named after the image file is named as the ANSI exports name the file.
+  ImageName imageName;
+  OX_TRY(imageName.Take(baseFile, baseFileLength));
+  const char* baseName = imageName.text();
+  const size_t baseLength = imageName.length();
   uint8_t bootSector[kSectorSize] = {};
   memcpy(bootSector, kBootTemplate, boot::kTemplateLength);
   const bool isNew = call.image.fileSize() == 0;

@@ -4,7 +4,11 @@
 
 #include <cstring>
 
+#include "platform/win32/wide_path.h"
+
 namespace plat {
+
+using win32::WidePath;
 
 namespace {
 HANDLE H(Handle h) { return reinterpret_cast<HANDLE>(h); }
@@ -25,9 +29,8 @@ FILETIME Split(uint64_t v) {
   return ft;
 }
 
-void Fill(const WIN32_FIND_DATAA& w, FindData* data) {
-  strncpy(data->name, w.cFileName, sizeof data->name - 1);
-  data->name[sizeof data->name - 1] = 0;
+void Fill(const WIN32_FIND_DATAW& w, FindData* data) {
+  win32::WideToUtf8(w.cFileName, data->name, sizeof data->name);
   data->attributes = w.dwFileAttributes;
   data->size = (static_cast<uint64_t>(w.nFileSizeHigh) << 32) | w.nFileSizeLow;
   data->lastWriteTime = Join(w.ftLastWriteTime);
@@ -51,7 +54,9 @@ bool OpenFile(const char* path, uint32_t access, uint32_t share, Disposition dis
     case Disposition::kOpenAlways: d = OPEN_ALWAYS; break;
   }
   DWORD flags = FILE_ATTRIBUTE_NORMAL | ((hints & kHintSequential) ? FILE_FLAG_SEQUENTIAL_SCAN : 0);
-  *out = FromH(CreateFileA(path, a, s, nullptr, d, flags, nullptr));
+  WidePath wide(path);
+  if (!wide.ok()) return false;
+  *out = FromH(CreateFileW(wide.get(), a, s, nullptr, d, flags, nullptr));
   return *out != kNoHandle;
 }
 
@@ -140,7 +145,7 @@ bool SetFileLastWriteTime(Handle file, uint64_t fileTime) {
 bool CreateMapping(Handle file, bool writable, Handle* mapping) {
   *mapping = kNoHandle;
   if (Injected()) return InjectedFailure();
-  HANDLE m = CreateFileMappingA(H(file), nullptr, writable ? PAGE_READWRITE : PAGE_READONLY, 0, 0, nullptr);
+  HANDLE m = CreateFileMappingW(H(file), nullptr, writable ? PAGE_READWRITE : PAGE_READONLY, 0, 0, nullptr);
   *mapping = m ? reinterpret_cast<Handle>(m) : kNoHandle;
   return m != nullptr;
 }
@@ -165,22 +170,58 @@ bool CloseMapping(Handle mapping) {
   return injected ? InjectedFailure() : true;
 }
 
-bool DeletePath(const char* path) { return !Injected() ? DeleteFileA(path) != 0 : InjectedFailure(); }
-bool RemoveDir(const char* path) { return !Injected() ? RemoveDirectoryA(path) != 0 : InjectedFailure(); }
-bool MakeDir(const char* path) { return !Injected() ? CreateDirectoryA(path, nullptr) != 0 : InjectedFailure(); }
-bool ChangeDir(const char* path) { return !Injected() ? SetCurrentDirectoryA(path) != 0 : InjectedFailure(); }
-uint32_t CurrentDir(char* buffer, uint32_t size) {
-  return !Injected() ? GetCurrentDirectoryA(size, buffer) : (InjectedFailure(), 0u);
+bool DeletePath(const char* path) {
+  if (Injected()) return InjectedFailure();
+  WidePath wide(path);
+  return wide.ok() && DeleteFileW(wide.get()) != 0;
 }
+
+bool RemoveDir(const char* path) {
+  if (Injected()) return InjectedFailure();
+  WidePath wide(path);
+  return wide.ok() && RemoveDirectoryW(wide.get()) != 0;
+}
+
+bool MakeDir(const char* path) {
+  if (Injected()) return InjectedFailure();
+  WidePath wide(path);
+  return wide.ok() && CreateDirectoryW(wide.get(), nullptr) != 0;
+}
+
+bool ChangeDir(const char* path) {
+  if (Injected()) return InjectedFailure();
+  WidePath wide(path);
+  return wide.ok() && SetCurrentDirectoryW(wide.get()) != 0;
+}
+
+uint32_t CurrentDir(char* buffer, uint32_t size) {
+  if (Injected()) return (InjectedFailure(), 0u);
+  wchar_t wide[win32::kWidePathUnits];
+  DWORD n = GetCurrentDirectoryW(win32::kWidePathUnits, wide);
+  if (n == 0) return 0;
+  if (n >= win32::kWidePathUnits) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return 0;
+  }
+  size_t length = win32::WideToUtf8(wide, nullptr, 0);
+  if (length + 1 > size) return static_cast<uint32_t>(length + 1);
+  win32::WideToUtf8(wide, buffer, size);
+  return static_cast<uint32_t>(length);
+}
+
 uint32_t GetAttributes(const char* path) {
-  return !Injected() ? GetFileAttributesA(path) : (InjectedFailure(), kInvalidAttributes);
+  if (Injected()) return (InjectedFailure(), kInvalidAttributes);
+  WidePath wide(path);
+  return wide.ok() ? GetFileAttributesW(wide.get()) : kInvalidAttributes;
 }
 
 bool FindFirst(const char* pattern, FindData* data, Handle* search) {
   *search = kNoHandle;
   if (Injected()) return InjectedFailure();
-  WIN32_FIND_DATAA w;
-  HANDLE h = FindFirstFileA(pattern, &w);
+  WidePath wide(pattern);
+  if (!wide.ok()) return false;
+  WIN32_FIND_DATAW w;
+  HANDLE h = FindFirstFileW(wide.get(), &w);
   *search = FromH(h);
   if (h == INVALID_HANDLE_VALUE) return false;
   Fill(w, data);
@@ -189,8 +230,8 @@ bool FindFirst(const char* pattern, FindData* data, Handle* search) {
 
 bool FindNext(Handle search, FindData* data) {
   if (Injected()) return InjectedFailure();
-  WIN32_FIND_DATAA w;
-  if (!FindNextFileA(H(search), &w)) return false;
+  WIN32_FIND_DATAW w;
+  if (!FindNextFileW(H(search), &w)) return false;
   Fill(w, data);
   return true;
 }

@@ -1,6 +1,8 @@
 // The exports of Nalmet: the host's names and calling convention, each a thin door
 // into the plugin's operations through the shared export layer. A module whose load
-// was refused answers every call with a failure and touches nothing.
+// was refused answers every call with a failure and touches nothing. The ANSI and the
+// wide exports convert their strings to the plugin's forms (paths in UTF-8, names as
+// listed) and share everything after that.
 #include "common/export_layer.h"
 #include "common/host_api.h"
 #include "common/host_boundary.h"
@@ -8,9 +10,11 @@
 #include "common/naming_dialog.h"
 #include "common/plugin_entry.h"
 #include "common/settings.h"
+#include "common/text_forms.h"
 #include "platform/dialog.h"
 #include "tape/plugin/options_dialog.h"
 #include "tape/write/tape_deleting.h"
+#include "tape/read/tape_detect.h"
 #include "tape/read/tape_image.h"
 #include "tape/plugin/tape_module.h"
 #include "tape/write/tape_packing.h"
@@ -22,7 +26,75 @@ using namespace ox::tape;
 namespace {
 
 constexpr int kPackerCaps = host::kCapsNew | host::kCapsModify | host::kCapsMultiple | host::kCapsDelete |
-                            host::kCapsOptions | host::kCapsSearchText;
+                            host::kCapsOptions | host::kCapsByContent | host::kCapsSearchText;
+
+template <class OpenRecord>
+void* Open(OpenRecord* archiveData) {
+  if (Module().refused) {
+    archiveData->openResult = kHostEOpen;
+    return nullptr;
+  }
+  FromHost path(archiveData->archiveName, FromHost::kText, FromHost::kPathAsGiven);
+  if (path.failed() || !path.get()) {
+    archiveData->openResult = path.failed() ? FinishExport(OutOfMemory()) : kHostEOpen;
+    return nullptr;
+  }
+  TapeImage* image = nullptr;
+  Status opened = OpenTapeImage(path.get(), kReadAccess, Module().naming, &image);
+  // The ANSI record names the archive in its own form.
+  if (image && !Utf8ToAnsi(image->archiveName, image->record.archiveName, sizeof image->record.archiveName)) {
+    (void)CloseTapeImage(image);  // nothing was written: the failure to report is memory's
+    image = nullptr;
+    opened = OutOfMemory();
+  }
+  archiveData->openResult = FinishExport(opened);
+  return image;
+}
+
+template <class Record>
+int FillHeaderEx(void* handle, Record* headerData) {
+  if (!handle) return kNoHandleRead;
+  auto* image = static_cast<TapeImage*>(handle);
+  const host::HeaderRecord* record = HostTapeRecord(image);
+  if (!record) return kHostEndArchive;
+  Record ex;
+  if (!host::ToHeaderEx(*record, image->archiveName, &ex)) return FinishExport(OutOfMemory());
+  host::CopyHeaderExToHost(ex, headerData);
+  return kHostSuccess;
+}
+
+template <class Char>
+int Process(void* handle, int operation, Char* destPath, Char* destName) {
+  if (!handle) return kNoHandleRead;
+  FromHost path(destPath, FromHost::kText, FromHost::kPathAsGiven);
+  FromHost name(destName, FromHost::kText, FromHost::kPathAsGiven);
+  if (path.failed() || name.failed()) return FinishExport(OutOfMemory());
+  return FinishExport(ProcessTapeEntry(static_cast<TapeImage*>(handle), operation, path.get(), name.get()));
+}
+
+template <class Char>
+int Pack(Char* packedFile, Char* subPath, Char* srcPath, Char* addList, int flags) {
+  if (Module().refused || !packedFile) return kHostEOpen;
+  FromHost packed(packedFile, FromHost::kText, FromHost::kPath), sub(subPath, FromHost::kText, FromHost::kNames),
+      src(srcPath, FromHost::kText, FromHost::kPath), names(addList, FromHost::kList, FromHost::kPath);
+  if (packed.failed() || sub.failed() || src.failed() || names.failed()) return FinishExport(OutOfMemory());
+  return FinishExport(PackTapeFiles(packed.get(), sub.get(), src.get(), names.get(), flags, Module().naming));
+}
+
+template <class Char>
+int Delete(Char* packedFile, Char* deleteList) {
+  if (Module().refused || !packedFile) return kHostEOpen;
+  FromHost packed(packedFile, FromHost::kText, FromHost::kPath), names(deleteList, FromHost::kList, FromHost::kNames);
+  if (packed.failed() || names.failed()) return FinishExport(OutOfMemory());
+  return FinishExport(DeleteTapeFiles(packed.get(), names.get(), Module().naming));
+}
+
+template <class Char>
+int CanHandle(Char* fileName) {
+  if (Module().refused || !fileName) return 0;
+  FromHost path(fileName, FromHost::kText, FromHost::kPathAsGiven);
+  return !path.failed() && TapeHoldsSomething(path.get()) ? 1 : 0;
+}
 
 }  // namespace
 
@@ -33,15 +105,8 @@ bool ox::OnProcessAttach(plat::ModuleHandle self) {
   return true;
 }
 
-OX_EXPORT void* OX_HOSTCALL OpenArchive(host::OpenArchiveRecord* archiveData) {
-  if (Module().refused) {
-    archiveData->openResult = kHostEOpen;
-    return nullptr;
-  }
-  TapeImage* image = nullptr;
-  archiveData->openResult = FinishExport(OpenTapeImage(archiveData->archiveName, kReadAccess, Module().naming, &image));
-  return image;
-}
+OX_EXPORT void* OX_HOSTCALL OpenArchive(host::OpenArchiveRecord* archiveData) { return Open(archiveData); }
+OX_EXPORT void* OX_HOSTCALL OpenArchiveW(host::OpenArchiveRecordW* archiveData) { return Open(archiveData); }
 
 OX_EXPORT int OX_HOSTCALL ReadHeader(void* handle, host::HeaderRecord* headerData) {
   if (!handle) return kNoHandleRead;
@@ -50,10 +115,19 @@ OX_EXPORT int OX_HOSTCALL ReadHeader(void* handle, host::HeaderRecord* headerDat
   host::CopyHeaderToHost(*record, headerData);
   return kHostSuccess;
 }
+OX_EXPORT int OX_HOSTCALL ReadHeaderEx(void* handle, host::HeaderRecordEx* headerData) {
+  return FillHeaderEx(handle, headerData);
+}
+OX_EXPORT int OX_HOSTCALL ReadHeaderExW(void* handle, host::HeaderRecordExW* headerData) {
+  return FillHeaderEx(handle, headerData);
+}
 
 OX_EXPORT int OX_HOSTCALL ProcessFile(void* handle, int operation, char* destPath, char* destName) {
-  if (!handle) return kNoHandleRead;
-  return FinishExport(ProcessTapeEntry(static_cast<TapeImage*>(handle), operation, destPath, destName));
+  return Process(handle, operation, destPath, destName);
+}
+OX_EXPORT int OX_HOSTCALL ProcessFileW(void* handle, int operation, host::WideChar* destPath,
+                                       host::WideChar* destName) {
+  return Process(handle, operation, destPath, destName);
 }
 
 OX_EXPORT int OX_HOSTCALL CloseArchive(void* handle) {
@@ -62,19 +136,20 @@ OX_EXPORT int OX_HOSTCALL CloseArchive(void* handle) {
 }
 
 OX_EXPORT int OX_HOSTCALL PackFiles(char* packedFile, char* subPath, char* srcPath, char* addList, int flags) {
-  if (Module().refused || !packedFile) return kHostEOpen;
-  FromHost packed(packedFile, FromHost::kText), sub(subPath, FromHost::kText), src(srcPath, FromHost::kText);
-  FromHost names(addList, FromHost::kList);
-  if (packed.failed() || sub.failed() || src.failed() || names.failed()) return FinishExport(OutOfMemory());
-  return FinishExport(PackTapeFiles(packed.get(), sub.get(), src.get(), names.get(), flags, Module().naming));
+  return Pack(packedFile, subPath, srcPath, addList, flags);
+}
+OX_EXPORT int OX_HOSTCALL PackFilesW(host::WideChar* packedFile, host::WideChar* subPath, host::WideChar* srcPath,
+                                     host::WideChar* addList, int flags) {
+  return Pack(packedFile, subPath, srcPath, addList, flags);
 }
 
-OX_EXPORT int OX_HOSTCALL DeleteFiles(char* packedFile, char* deleteList) {
-  if (Module().refused || !packedFile) return kHostEOpen;
-  FromHost packed(packedFile, FromHost::kText), names(deleteList, FromHost::kList);
-  if (packed.failed() || names.failed()) return FinishExport(OutOfMemory());
-  return FinishExport(DeleteTapeFiles(packed.get(), names.get(), Module().naming));
+OX_EXPORT int OX_HOSTCALL DeleteFiles(char* packedFile, char* deleteList) { return Delete(packedFile, deleteList); }
+OX_EXPORT int OX_HOSTCALL DeleteFilesW(host::WideChar* packedFile, host::WideChar* deleteList) {
+  return Delete(packedFile, deleteList);
 }
+
+OX_EXPORT int OX_HOSTCALL CanYouHandleThisFile(char* fileName) { return CanHandle(fileName); }
+OX_EXPORT int OX_HOSTCALL CanYouHandleThisFileW(host::WideChar* fileName) { return CanHandle(fileName); }
 
 OX_EXPORT int OX_HOSTCALL GetPackerCaps() { return Module().refused ? 0 : kPackerCaps; }
 
@@ -96,13 +171,24 @@ OX_EXPORT void OX_HOSTCALL ConfigurePacker(void* parent, void* dllInstance) {
 }
 
 // The plugin never reports progress and never asks for another volume (Linux hosts
-// pass the handle -1 here before packing and deleting).
+// pass the handle -1 here before packing and deleting, and call both the ANSI and the
+// wide setters).
 OX_EXPORT void OX_HOSTCALL SetChangeVolProc(void* handle, host::ChangeVolProc callback) {
   (void)handle;
   (void)callback;
 }
 
 OX_EXPORT void OX_HOSTCALL SetProcessDataProc(void* handle, host::ProcessDataProc callback) {
+  (void)handle;
+  (void)callback;
+}
+
+OX_EXPORT void OX_HOSTCALL SetChangeVolProcW(void* handle, host::ChangeVolProcW callback) {
+  (void)handle;
+  (void)callback;
+}
+
+OX_EXPORT void OX_HOSTCALL SetProcessDataProcW(void* handle, host::ProcessDataProcW callback) {
   (void)handle;
   (void)callback;
 }

@@ -14,6 +14,6 @@ TapeModule& Module();
 
 // A module path too short to name a file, or one that may have been cut, refuses the
 // load without a word.
-constexpr ModulePathRule kTapeModulePath{3, kPathBufferSize - 1, nullptr, nullptr};
+constexpr ModulePathRule kTapeModulePath{3, kMaxPathChars, nullptr, nullptr};
 
 }  // namespace ox::tape

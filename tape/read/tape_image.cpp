@@ -5,6 +5,7 @@
 #include "common/alloc.h"
 #include "common/dos_time.h"
 #include "common/listed_record.h"
+#include "common/utf.h"
 
 namespace ox::tape {
 
@@ -12,7 +13,7 @@ namespace {
 
 Status OpenFile(const char* path, const TapeAccess& access, TapeImage* image) {
   const Status openError = HostCode(kHostEOpen);
-  if (strlen(path) + 1 > host::kNameField) return PathTooLongForOpen();
+  if (!PathFits(path)) return PathTooLongForOpen();
   strcpy(image->archiveName, path);
   if (!plat::OpenFile(path, access.fileAccess, access.share, plat::Disposition::kOpenExisting, plat::kHintNone,
                       &image->file))
@@ -61,7 +62,7 @@ Status OpenTapeImage(const char* archiveName, const TapeAccess& access, const Na
 
 Status ListHeldTape(const char* archiveName, plat::Handle file, uint64_t size, const NamingMode& naming,
                     bool numbered, TapeImage* image) {
-  if (strlen(archiveName) + 1 > host::kNameField) return PathTooLongForOpen();
+  if (!PathFits(archiveName)) return PathTooLongForOpen();
   if (size >= kMaxImageBytes) return HostCode(kHostEOpen);
   strcpy(image->archiveName, archiveName);
   image->file = file;

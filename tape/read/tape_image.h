@@ -7,6 +7,7 @@
 #include "common/alloc.h"
 #include "common/host_api.h"
 #include "common/naming.h"
+#include "common/settings.h"
 #include "common/status.h"
 #include "platform/file.h"
 #include "tape/read/tape_listing.h"
@@ -23,7 +24,7 @@ struct TapeImage {
   uint32_t size = 0;
   uint32_t next = 0;  // entry that the next ReadHeader returns and ProcessFile consumes
   TapeListing listing;
-  char archiveName[host::kNameField] = {};  // as the host passed it
+  char archiveName[kPathBufferSize] = {};   // as the host passed it, in UTF-8
   host::HeaderRecord record;                // the current entry's, made by CurrentTapeRecord
   int32_t hostTime = 0;                     // the listing's time as the host reads it, once known
   bool hostTimeKnown = false;

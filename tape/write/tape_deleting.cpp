@@ -5,6 +5,7 @@
 #include "common/alloc.h"
 #include "common/entry_array.h"
 #include "common/replacing_write.h"
+#include "common/utf.h"
 #include "platform/file.h"
 #include "platform/time.h"
 #include "tape/format/tape_format.h"
@@ -274,7 +275,7 @@ bool TouchNow(plat::Handle file) {
 }  // namespace
 
 Status DeleteTapeFiles(const char* packedFile, const char* deleteList, const NamingMode& naming) {
-  if (strlen(packedFile) + 1 > host::kNameField) return PathTooLongForOpen();
+  if (!PathFits(packedFile)) return PathTooLongForOpen();
   ReplacingWrite write;
   OX_TRY(write.Open(packedFile, plat::Disposition::kOpenExisting));
   TapeImage* image = New<TapeImage>();

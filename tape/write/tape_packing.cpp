@@ -8,6 +8,7 @@
 #include "common/naming.h"
 #include "common/dos_time.h"
 #include "common/replacing_write.h"
+#include "common/text_forms.h"
 #include "platform/file.h"
 #include "tape/read/entry_name.h"
 #include "tape/format/tape_format.h"
@@ -42,9 +43,13 @@ struct Promised {
 Status AppendFile(ReplacingWrite& image, const TapeFormat& format, const NamingMode& naming, const char* name,
                   EntryArray<Promised>* promised) {
   const char* cut = strrchr(name, '\\');
-  const char* part = cut ? cut + 1 : name;
-  const uint32_t partLength = static_cast<uint32_t>(strlen(part));
-  if (partLength == 0) return Success();  // a directory: a tape has none
+  const char* path = cut ? cut + 1 : name;
+  if (!*path) return Success();  // a directory: a tape has none
+  // The name is a path; the header is named from it as the ANSI exports pass it.
+  ImageName named;
+  OX_TRY(named.Take(path, strlen(path)));
+  const char* part = named.text();
+  const uint32_t partLength = static_cast<uint32_t>(named.length());
 
   FileCloser source;
   uint64_t size;

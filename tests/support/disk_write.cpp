@@ -98,8 +98,10 @@ std::vector<std::string> ListNames(const std::string& image, int view) {
 
 void MakeFile(const std::string& path, const std::vector<uint8_t>& bytes, int64_t unixTime) {
   namespace fs = std::filesystem;
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+  // The path is UTF-8, as the platform layer takes it.
+  const fs::path file(std::u8string(path.begin(), path.end()));
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                              static_cast<std::streamsize>(bytes.size()));
   if (unixTime) {
     plat::Handle file;

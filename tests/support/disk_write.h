@@ -36,7 +36,7 @@ Outcome Delete(const ox::disk::DiskModule& module, const std::string& image, con
 // The entry names the reading side lists, directories with a trailing backslash.
 std::vector<std::string> ListNames(const std::string& image, int view);
 
-// Writes a file (and the directories on its way) with the given bytes.
+// Writes a file (and the directories on its way) with the given bytes; the path is UTF-8.
 void MakeFile(const std::string& path, const std::vector<uint8_t>& bytes, int64_t unixTime = 0);
 // prefix followed by n in decimal (appended: "text" + std::to_string(n) draws a false
 // -Wrestrict warning from the Windows cross compiler).

@@ -31,6 +31,16 @@ std::string ReadAll(const std::string& path) {
 
 #ifdef _WIN32
 
+namespace {
+// The programs' own texts are UTF-8; the system takes them in UTF-16.
+std::wstring Wide(const std::string& text) {
+  int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+  std::wstring wide(n > 0 ? n - 1 : 0, L'\0');
+  if (n > 1) MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), n);
+  return wide;
+}
+}  // namespace
+
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
                          const std::vector<std::pair<std::string, std::string>>& env) {
   ProcessResult result;
@@ -42,17 +52,19 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   if (out == INVALID_HANDLE_VALUE) return result;
   std::string commandLine = "\"" + program + "\"";
   for (const auto& a : args) commandLine += " " + a;
+  std::wstring wideLine = Wide(commandLine), wideCwd = Wide(cwd);
   // The child inherits the environment; the extra variables are set around its start.
   std::list<ScopedEnv> extra;
   for (const auto& [name, value] : env) extra.emplace_back(name.c_str(), value.c_str());
-  STARTUPINFOA si = {};
+  STARTUPINFOW si = {};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
   si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   si.hStdOutput = out;
   si.hStdError = out;
   PROCESS_INFORMATION pi = {};
-  BOOL started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, cwd.c_str(), &si, &pi);
+  BOOL started =
+      CreateProcessW(nullptr, wideLine.data(), nullptr, nullptr, TRUE, 0, nullptr, wideCwd.c_str(), &si, &pi);
   extra.clear();
   CloseHandle(out);
   if (!started) return result;

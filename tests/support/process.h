@@ -12,8 +12,9 @@ struct ProcessResult {
 };
 
 // Starts program with the arguments in the directory cwd, with the extra environment
-// variables set for it, and waits for it to end. Windows: the arguments are joined with
-// single spaces into the command line as they are, so they carry their own quoting.
+// variables set for it, and waits for it to end. Texts are UTF-8. Windows: the arguments
+// are joined with single spaces into the (wide) command line as they are, so they carry
+// their own quoting.
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
                          const std::vector<std::pair<std::string, std::string>>& env = {});
 

@@ -1,5 +1,6 @@
 #include "temp_dir.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 
@@ -25,6 +26,20 @@ std::string TempDir::operator/(const std::string& name) const {
 #else
   return path_ + "/" + name;
 #endif
+}
+
+std::string DeepFolder(const std::string& base, size_t length) {
+  std::string p = base;
+  while (p.size() < length) {
+    size_t room = length - p.size();
+    if (room == 1) {
+      p += 'e';  // no room for another name: the last one grows
+      break;
+    }
+    p += kSep + std::string(std::min<size_t>(100, room - 1), 'd');
+  }
+  std::filesystem::create_directories(p);
+  return p;
 }
 
 }  // namespace oxtest

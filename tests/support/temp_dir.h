@@ -26,4 +26,8 @@ class TempDir {
   std::string path_;
 };
 
+// Makes the folders of a path of exactly `length` characters (ASCII) below `base`, in
+// components of at most 100 characters, and gives that path.
+std::string DeepFolder(const std::string& base, size_t length);
+
 }  // namespace oxtest

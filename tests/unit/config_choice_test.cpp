@@ -37,8 +37,9 @@ TEST(ConfigChoice, FollowsTheRuleInItsOrder) {
   const std::string hostFile = dir / "host" + kSep + "settings.ini";
   const std::string xdg = dir / "xdg", home = dir / "home";
   oxtest::ScopedEnv setHome("HOME", home.c_str());
-  const std::string longFolder = "C:" + kSep + std::string(250, 'h') + kSep;  // 253: no room for Oxwen.cfg
-  const std::string longXdg = "/" + std::string(250, 'x');
+  // 1016 characters: no room for Oxwen.cfg within 1023.
+  const std::string longFolder = "C:" + kSep + std::string(1013, 'h') + kSep;
+  const std::string longXdg = "/" + std::string(1013, 'x');
 #ifdef _WIN32
   // Windows has no user's settings folder for this: without the host's, the file stays beside.
   const std::string inXdg = beside, inHomeConfig = beside, inHost = dir / "host" + kSep + "Oxwen.cfg";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -199,6 +200,39 @@ TEST_F(DiskAdding, SubPathDirectoriesMustExist) {
     EXPECT_EQ(Pack(kTree, {"D\\", "D\\f"}, kSavePaths, c.subPath), c.outcome);
     if (c.listed.empty()) EXPECT_EQ(Image(), before_);
     else EXPECT_EQ(oxtest::ListNames(image_, kTree), c.listed);
+  }
+}
+
+// A folder with a blank name is listed under its parent with nothing after the backslash
+// (in GAMES of the Tree view: "GAMES\"); that path, as a host passes it back as the
+// sub-path, names the folder in both views. A sub-path of separators alone names the top.
+TEST_F(DiskAdding, TheListedPathOfABlankFolderNamesIt) {
+  struct Case {
+    int view;
+    std::string subPath;
+    std::string listedAs;  // the new file's listed path
+  } cases[] = {
+      {kTree, "GAMES\\", "GAMES\\\\" + Plain("f", 3)},
+      {kSimple, " 002 ", " 002 \\" + Plain("f", 3)},
+      {kTree, "\\", Plain("f", 3)},
+      {kTree, "\\\\", Plain("f", 3)},
+  };
+  Source("f");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.subPath);
+    ImageBuilder b = WithRoot();
+    b.AddDirectory(1, 0, "GAMES");
+    b.AddDirectory(2, 1, "");
+    Write(b);
+    Names before = oxtest::ListNames(image_, c.view);
+    // The sub-path is the blank folder's own listed path (directories are listed with a backslash after them).
+    if (c.subPath[0] != '\\') {
+      ASSERT_NE(std::find(before.begin(), before.end(), c.subPath + "\\"), before.end());
+    }
+    ASSERT_EQ(Pack(c.view, {"f"}, 0, c.subPath.c_str()), (Outcome{0, ""}));
+    Names after = oxtest::ListNames(image_, c.view);
+    EXPECT_NE(std::find(after.begin(), after.end(), c.listedAs), after.end());
+    EXPECT_EQ(after.size(), before.size() + 1);
   }
 }
 

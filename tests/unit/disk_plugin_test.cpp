@@ -34,14 +34,14 @@ std::string PluginCopy(const oxtest::TempDir& dir, size_t length) {
 }  // namespace
 
 TEST(DiskPlugin, ReportsItsCapabilities) {
-  EXPECT_EQ(oxtest::BuiltPlugin("Vorkel").getPackerCaps(), 159);
+  EXPECT_EQ(oxtest::BuiltPlugin("Vorkel").getPackerCaps(), 223);
 }
 
-TEST(DiskPlugin, RefusesModulePathsOver245Characters) {
+TEST(DiskPlugin, RefusesModulePathsOver1008Characters) {
   oxtest::TempDir dir;
-  std::string accepted = PluginCopy(dir, 245), refused = PluginCopy(dir, 246);
-  ASSERT_EQ(accepted.size(), 245u);
-  ASSERT_EQ(refused.size(), 246u);
+  std::string accepted = PluginCopy(dir, 1008), refused = PluginCopy(dir, 1009);
+  ASSERT_EQ(accepted.size(), 1008u);
+  ASSERT_EQ(refused.size(), 1009u);
   oxhost::Plugin ok;
   EXPECT_EQ(ok.Load(accepted), "");
   oxhost::Plugin bad;

@@ -254,16 +254,10 @@ TEST(DiskReadingOpen, FailuresGiveTheirCodes) {
 
 TEST(DiskReadingOpen, PathLimit) {
   oxtest::TempDir dir;
-  // Build a path of exactly 259 characters with folders short enough for every file system.
-  std::string path = dir.path();
-  while (path.size() < 259 - 12) {
-    std::string part = std::string(std::min<size_t>(100, 259 - 12 - path.size() - 1), 'd');
-    path += std::string(1, std::filesystem::path::preferred_separator) + part;
-    std::filesystem::create_directory(path);
-  }
-  path += std::string(1, std::filesystem::path::preferred_separator);
-  path += std::string(259 - path.size() - 4, 'f') + ".mbd";
-  ASSERT_EQ(path.size(), 259u);
+  // A path of exactly 1023 characters, the longest taken, with folders short enough for every file system.
+  std::string path = oxtest::DeepFolder(dir.path(), 960) + oxtest::kSep;
+  path += std::string(1023 - path.size() - 4, 'f') + ".mbd";
+  ASSERT_EQ(path.size(), 1023u);
   oxtest::WriteWholeFile(path, ImageBuilder().Build());
   Opened ok = OpenInternal(path, 2);
   EXPECT_EQ(ok.openResult, 0);

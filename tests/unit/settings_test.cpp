@@ -228,13 +228,18 @@ TEST(BuildConfigPath, FileBesideTheModule) {
     EXPECT_STREQ(paths.ConfigFilePath, r.config);
     EXPECT_STREQ(paths.BootsDirPath, r.boots);
   }
-  // A directory of 251 characters leaves room for "Oxwen.cfg"; one more does not.
+  // A directory of 1014 characters leaves room for "Oxwen.cfg" within 1023; one more does
+  // not. Characters are counted, not bytes: a Greek letter is two bytes and one character.
   ConfigPaths paths;
-  std::string dir = "C:" + std::string(248, 'd') + "\\";
-  ASSERT_EQ(dir.size(), 251u);
+  std::string dir = "C:" + std::string(1011, 'd') + "\\";
+  ASSERT_EQ(dir.size(), 1014u);
   EXPECT_TRUE(BuildConfigPath((dir + "N.wcx").c_str(), &paths));
-  EXPECT_EQ(strlen(paths.ConfigFilePath), 260u);
-  std::string longer = "C:" + std::string(249, 'd') + "\\N.wcx";
+  EXPECT_EQ(strlen(paths.ConfigFilePath), 1023u);
+  std::string greek = "C:";
+  for (int i = 0; i < 1011; ++i) greek += "\xce\xb1";  // alpha
+  EXPECT_TRUE(BuildConfigPath((greek + "\\N.wcx").c_str(), &paths));
+  EXPECT_EQ(strlen(paths.ConfigFilePath), 2 + 2 * 1011 + 10u);
+  std::string longer = "C:" + std::string(1012, 'd') + "\\N.wcx";
   EXPECT_FALSE(BuildConfigPath(longer.c_str(), &paths));
   EXPECT_STREQ(paths.ConfigFilePath, "");
   EXPECT_STREQ(paths.BootsDirPath, "");

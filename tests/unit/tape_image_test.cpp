@@ -134,16 +134,15 @@ TEST(TapeScan, RecordsCarryThePathAndNothingElse) {
 
 TEST(TapeScan, PathLengthLimit) {
   TempDir dir;
-  std::string base = dir / "";
-  for (size_t length : {259u, 260u}) {
+  std::string base = oxtest::DeepFolder(dir.path(), 960) + oxtest::kSep;
+  for (size_t length : {1023u, 1024u}) {
     SCOPED_TRACE(length);
-    ASSERT_LT(base.size() + 4, length);
     std::string path = base + std::string(length - base.size() - 4, 'p') + ".tap";
     ASSERT_EQ(path.size(), length);
     WriteWholeFile(path, TapeBuilder().Data({1}).bytes());
     TapeListing listing;
     std::string boxes = ShownBoxes([&] { listing = ListTape(path); });
-    if (length == 259) {
+    if (length == 1023) {
       EXPECT_EQ(listing.openResult, 0);
       EXPECT_EQ(boxes, "");
     } else {

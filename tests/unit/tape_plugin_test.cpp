@@ -95,10 +95,15 @@ const std::string kScreen = "screen.3  1B00 4000 8000 0000 FF 01";
 }  // namespace
 
 TEST_F(TapePlugin, Capabilities) {
-  EXPECT_EQ(plugin_.getPackerCaps(), 159);
-  // Linux hosts set the callbacks with the handle -1 before packing and deleting.
+  EXPECT_EQ(plugin_.getPackerCaps(), 223);
+  // Linux hosts set the callbacks with the handle -1 before packing and deleting, the
+  // ANSI and the wide ones.
   plugin_.setChangeVolProc(reinterpret_cast<void*>(intptr_t{-1}), nullptr);
   plugin_.setProcessDataProc(reinterpret_cast<void*>(intptr_t{-1}), nullptr);
+  ASSERT_NE(plugin_.setChangeVolProcW, nullptr);
+  ASSERT_NE(plugin_.setProcessDataProcW, nullptr);
+  plugin_.setChangeVolProcW(reinterpret_cast<void*>(intptr_t{-1}), nullptr);
+  plugin_.setProcessDataProcW(reinterpret_cast<void*>(intptr_t{-1}), nullptr);
 }
 
 namespace {
@@ -406,16 +411,16 @@ TEST_F(TapePlugin, ModulePathOf250CharactersLoads) {
   LoadedPlugin deep(base + std::string(fill, 'd') + kSep + kPluginFile);
   ASSERT_EQ(deep.path.size(), 250u);
   ASSERT_TRUE(deep.complete());
-  EXPECT_EQ(deep.getPackerCaps(), 159);
+  EXPECT_EQ(deep.getPackerCaps(), 223);
 }
 
 #ifndef _WIN32
 // Windows cannot load a module from a path that long at all; a POSIX loader can, and the
 // plugin then refuses its work as it would refuse the load.
-TEST_F(TapePlugin, ModulePathFillingTheBufferIsRefused) {
-  std::string base = dir_ / "";
-  size_t fill = 270 - base.size() - 1 - strlen(kPluginFile);
-  LoadedPlugin deep(base + std::string(fill, 'd') + kSep + kPluginFile);
+TEST_F(TapePlugin, ModulePathOverTheLongestPathIsRefused) {
+  std::string folder = oxtest::DeepFolder(dir_.path(), 1024 - 1 - strlen(kPluginFile));
+  LoadedPlugin deep(folder + kSep + kPluginFile);
+  ASSERT_EQ(deep.path.size(), 1024u);
   ASSERT_TRUE(deep.complete());
   std::string tape = dir_ / "t.tap";
   WriteWholeFile(tape, TapeBuilder().Data({1}).bytes());

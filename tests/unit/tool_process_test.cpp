@@ -10,6 +10,7 @@
 
 #include "common/installed_plugins.h"
 #include "dialog_template.h"
+#include "host_calls.h"
 #include "image_builder.h"
 #include "platform/profile.h"
 #include "process.h"
@@ -107,7 +108,7 @@ class ToolRun : public testing::Test {
     ToolResult run;
 #ifdef _WIN32
     std::thread user(AnswerDialogs, a, &run);
-    static_cast<oxtest::ProcessResult&>(run) = oxtest::RunProcess(toolDir / kTool, args, cwd, env);
+    static_cast<oxtest::ProcessResult&>(run) = oxtest::RunProcess(Tool(), args, cwd, env);
     user.join();
 #else
     // Without windows the dialogs follow a script; unscripted they answer OK and Create.
@@ -120,7 +121,7 @@ class ToolRun : public testing::Test {
     if (a.image) script += (script.empty() ? "" : ";") + std::string("104:click=") + std::to_string(a.image);
     auto withScript = env;
     withScript.emplace_back("OXWEN_DIALOG_SCRIPT", script);
-    static_cast<oxtest::ProcessResult&>(run) = oxtest::RunProcess(toolDir / kTool, args, cwd, withScript);
+    static_cast<oxtest::ProcessResult&>(run) = oxtest::RunProcess(Tool(), args, cwd, withScript);
 #endif
     return run;
   }
@@ -137,7 +138,10 @@ class ToolRun : public testing::Test {
     return names;
   }
 
+  std::string Tool() const { return toolFolder.empty() ? toolDir / kTool : toolFolder + kSep + kTool; }
+
   TempDir toolDir, work;
+  std::string toolFolder;  // where the tool runs from when not toolDir
   std::vector<std::pair<std::string, std::string>> env;  // more environment for the runs
 };
 
@@ -164,6 +168,29 @@ TEST_F(ToolRun, CreatesAnEmptyTapeSilently) {
   run = Start({"-newtap", Quoted(archival)});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(oxtest::ReadWholeFile(archival), (std::vector<uint8_t>{'Z', 'X', 'T', 'a', 'p', 'e', '!', 0x1A, 1, 20}));
+}
+
+// The tool takes its command line as wide text and hands its paths on to the wide export:
+// a tool and plugins in a Greek folder make an image in a Cyrillic one, and keep the name in
+// the settings file beside them.
+TEST_F(ToolRun, WorksInFoldersOfAnyName) {
+  toolFolder = toolDir / "\xce\xb5\xcf\x81\xce\xb3\xce\xb1\xce\xbb\xce\xb5\xce\xaf\xce\xb1";
+  oxtest::MakeFoldersAt(toolFolder);
+  // A UTF-8 path as the file system library takes it on every system.
+  auto u8 = [](const std::string& path) { return fs::path(std::u8string(path.begin(), path.end())); };
+  for (const auto& file : {kTool, kNalmet}) fs::copy_file(toolDir / file, u8(toolFolder + kSep + file));
+  const std::string folder = work / "\xd0\xbb\xd0\xb5\xd0\xbd\xd1\x82\xd1\x8b";
+  oxtest::MakeFoldersAt(folder);
+  ToolResult run = Start({"-newtap", Quoted(folder + kSep + "\xe5\xb8\xaf.tap")});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, "");
+  EXPECT_TRUE(oxtest::ExistsAt(folder + kSep + "\xe5\xb8\xaf.tap"));
+  run = Start({"-newtap", "-askname", Quoted(folder)}, NameDialog(kOk, "game.tap"));
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(oxtest::ExistsAt(folder + kSep + "game.tap"));
+  char name[64] = {};
+  plat::ProfileReadString("vorkel", "DefImageName", "", name, sizeof name, (toolFolder + kSep + "Oxwen.cfg").c_str());
+  EXPECT_STREQ(name, "game.tap");
 }
 
 TEST_F(ToolRun, CreatesADiskImageThroughTheNewImageDialog) {
@@ -407,12 +434,12 @@ TEST_F(ToolRun, TheCurrentDirectoryMayHaveAtMost1019Characters) {
   EXPECT_TRUE(fs::exists(work / "x.tap"));
 }
 
-// A tool whose own path is longer than 260 characters has no settings file beside it: the
+// A tool whose own path is longer than 1023 characters has no settings file beside it: the
 // name is remembered in the user's settings folder, neither beside the tool nor in the
 // current directory. (The plugin, which refuses so long a path of its own, is found in the
 // current directory.)
 TEST_F(ToolRun, WithoutRoomForItsOwnPathTheUserFolderRemembers) {
-  std::string deep = DeepDirectory(toolDir.path() + "/deep", 300);
+  std::string deep = DeepDirectory(toolDir.path() + "/deep", 1030);
   fs::copy_file(toolDir / kTool, deep + "/" + kTool);
   TempDir xdg;
   oxtest::ProcessResult run = oxtest::RunProcess(deep + "/" + kTool, {"-newtap", "-askname", Quoted(work.path())},
