@@ -7,8 +7,9 @@
 set -u
 packages=$(cd "$1" && pwd) samples=$(cd "$2" 2>/dev/null && pwd || echo "$2")
 here=$(cd "$(dirname "$0")" && pwd)
-exports=(CloseArchive ConfigurePacker DeleteFiles GetPackerCaps OpenArchive PackFiles PackSetDefaultParams
-  ProcessFile ReadHeader SetChangeVolProc SetProcessDataProc)
+exports=(CanYouHandleThisFile CanYouHandleThisFileW CloseArchive ConfigurePacker DeleteFiles DeleteFilesW
+  GetPackerCaps OpenArchive OpenArchiveW PackFiles PackFilesW PackSetDefaultParams ProcessFile ProcessFileW
+  ReadHeader ReadHeaderEx ReadHeaderExW SetChangeVolProc SetChangeVolProcW SetProcessDataProc SetProcessDataProcW)
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 work=$(mktemp -d)

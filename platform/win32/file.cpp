@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <cwchar>
 
 #include "platform/win32/wide_path.h"
 
@@ -191,13 +192,39 @@ bool MakeDir(const char* path) {
 bool ChangeDir(const char* path) {
   if (Injected()) return InjectedFailure();
   WidePath wide(path);
-  return wide.ok() && SetCurrentDirectoryW(wide.get()) != 0;
+  if (!wide.ok()) return false;
+  if (win32::SetSystemCurrentFolder(wide.get())) {
+    win32::KeepLongCurrentFolder(nullptr);
+    return true;
+  }
+  // A folder too long for the system's current folder becomes the backend's own.
+  DWORD error = GetLastError();
+  DWORD attributes = GetFileAttributesW(wide.get());
+  const wchar_t* full = wide.get();
+  if (wcsncmp(full, L"\\\\?\\UNC\\", 8) == 0) {
+    SetLastError(error);
+    return false;  // a share that long is left to the system
+  }
+  if (wcsncmp(full, L"\\\\?\\", 4) == 0) full += 4;
+  if (wcslen(full) < win32::kLongPathFrom || attributes == INVALID_FILE_ATTRIBUTES ||
+      !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    SetLastError(error);
+    return false;
+  }
+  win32::KeepLongCurrentFolder(full);
+  return true;
 }
 
 uint32_t CurrentDir(char* buffer, uint32_t size) {
   if (Injected()) return (InjectedFailure(), 0u);
   wchar_t wide[win32::kWidePathUnits];
-  DWORD n = GetCurrentDirectoryW(win32::kWidePathUnits, wide);
+  DWORD n = 0;
+  if (const wchar_t* kept = win32::LongCurrentFolder()) {
+    wcscpy(wide, kept);
+    n = static_cast<DWORD>(wcslen(wide));
+  } else {
+    n = GetCurrentDirectoryW(win32::kWidePathUnits, wide);
+  }
   if (n == 0) return 0;
   if (n >= win32::kWidePathUnits) {
     SetLastError(ERROR_FILENAME_EXCED_RANGE);

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 
@@ -13,7 +14,44 @@ bool HasDevicePrefix(const wchar_t* p) {
   return p[0] == L'\\' && p[1] == L'\\' && (p[2] == L'?' || p[2] == L'.') && p[3] == L'\\';
 }
 
+// Relative to the current folder: neither rooted ("\x", "\\\\server") nor on a drive ("C:").
+bool IsRelative(const wchar_t* p) {
+  return p[0] != L'\\' && p[0] != L'/' && !(p[0] && p[1] == L':');
+}
+
+wchar_t g_longCurrent[kWidePathUnits];
+wchar_t g_systemCurrent[kWidePathUnits];  // the system's current folder when the long one was kept
+
 }  // namespace
+
+void KeepLongCurrentFolder(const wchar_t* full) {
+  g_longCurrent[0] = 0;
+  if (!full || wcslen(full) >= kWidePathUnits) return;
+  DWORD n = GetCurrentDirectoryW(kWidePathUnits, g_systemCurrent);
+  if (n == 0 || n >= kWidePathUnits) return;
+  wcscpy(g_longCurrent, full);
+}
+
+const wchar_t* LongCurrentFolder() {
+  if (!g_longCurrent[0]) return nullptr;
+  // The host (or anyone) moved the system's current folder since: the kept one is stale.
+  wchar_t now[kWidePathUnits];
+  DWORD n = GetCurrentDirectoryW(kWidePathUnits, now);
+  if (n == 0 || n >= kWidePathUnits || wcscmp(now, g_systemCurrent) != 0) {
+    g_longCurrent[0] = 0;
+    return nullptr;
+  }
+  return g_longCurrent;
+}
+
+bool SetSystemCurrentFolder(const wchar_t* path) {
+  const char* shortOnly = getenv("OXWEN_SHORT_CURRENT_FOLDER");
+  if (shortOnly && *shortOnly && wcslen(path) >= kLongPathFrom) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return false;
+  }
+  return SetCurrentDirectoryW(path) != 0;
+}
 
 bool ToLongPathForm(wchar_t* path, size_t capacity) {
   const size_t n = wcslen(path);
@@ -85,6 +123,20 @@ WidePath::WidePath(const char* utf8) {
     memcpy(path_, given, (wcslen(given) + 1) * sizeof(wchar_t));
     ok_ = true;
     return;
+  }
+  // Against the kept long current folder, a relative path is made full the same way.
+  const wchar_t* current = IsRelative(given) ? LongCurrentFolder() : nullptr;
+  if (current) {
+    wchar_t joined[kWidePathUnits];
+    size_t c = wcslen(current), g = wcslen(given);
+    if (c + 1 + g + 1 > kWidePathUnits) {
+      SetLastError(ERROR_FILENAME_EXCED_RANGE);
+      return;
+    }
+    wcscpy(joined, current);
+    if (c && joined[c - 1] != L'\\') joined[c++] = L'\\';
+    wcscpy(joined + c, given);
+    wcscpy(given, joined);
   }
   DWORD n = GetFullPathNameW(given, kWidePathUnits, path_, nullptr);
   if (n == 0 || n >= kWidePathUnits || !ToLongPathForm(path_, kWidePathUnits)) {

@@ -26,6 +26,18 @@ bool Utf8ToWide(const char* text, wchar_t* out, size_t capacity);
 // terminator, so that a result not below `size` was cut.
 size_t WideToUtf8(const wchar_t* text, char* out, size_t size);
 
+// The current folder where it is longer than the system's own takes (259 characters
+// without the system's long-path opt-in; wine takes more): ChangeDir keeps such a folder
+// here, relative paths are made full against it and CurrentDir reports it, as long as the
+// system's current folder stays the one it was when it was kept. Null clears it.
+void KeepLongCurrentFolder(const wchar_t* full);
+// The kept folder (a full path without the long-path prefix), or null.
+const wchar_t* LongCurrentFolder();
+// Whether the system's current folder takes this full path. Tests set the environment
+// variable OXWEN_SHORT_CURRENT_FOLDER to make it refuse, as Windows does, a path of
+// kLongPathFrom units or more under wine.
+bool SetSystemCurrentFolder(const wchar_t* path);
+
 // A path of the plugins as the wide calls take it. A relative path is made full against
 // the current folder as the call itself would, so that its length is known.
 class WidePath {

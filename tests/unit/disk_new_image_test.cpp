@@ -11,6 +11,7 @@
 #include "disk/plugin/new_image_dialog.h"
 #include "disk/image/volume.h"
 #include "disk_write.h"
+#include "platform/file.h"
 #include "fake_controls.h"
 #include "image_builder.h"
 #include "scoped_current_dir.h"
@@ -208,6 +209,28 @@ TEST(DiskBootFiles, GoInThreePassesIntoDirectoryZero) {
   EXPECT_EQ(rest, (Names{"A", "Z", "masterboot"}));  // the bare name has no header: it is not the loader
   EXPECT_EQ(image[11 * 1024 + 6 * 32], 0);
   EXPECT_EQ(ReadU16(image.data() + 11 * 1024 + 32 + 30), 128);
+}
+
+// The boots folder may lie in a folder of any name, and its files have names of any script:
+// each is named in the image as the ANSI exports name a file.
+TEST(DiskBootFiles, ComeFromAFolderOfAnyName) {
+  oxtest::TempDir dir;
+  oxtest::ScopedCurrentDir cwd;
+  const std::string config = dir / "\xce\xb5\xce\xba\xce\xba\xce\xaf\xce\xbd\xce\xb7\xcf\x83\xce\xb7";
+  oxtest::MakeFile(config + "/" + Coded("masterboot"), oxtest::Pattern(100, 1));
+  oxtest::MakeFile(config + "/caf\xc3\xa9", oxtest::Pattern(100, 2));
+  std::vector<uint8_t> image = NewImage(kDiskFormats[0], TemplateBootSector());
+  DiskVolume volume{};
+  ASSERT_TRUE(OpenVolume(&volume, image.data(), static_cast<uint32_t>(image.size()), false).ok());
+  ASSERT_TRUE(plat::ChangeDir(config.c_str()));
+  const char base[] = "boot.mbd";
+  ASSERT_TRUE(AddBootFiles(&volume, base, strlen(base), DefaultDiskSettings()).ok());
+  EXPECT_EQ(EntryName(image, 11, 1), "masterboot");
+#ifdef _WIN32
+  EXPECT_EQ(EntryName(image, 11, 2), "caf\xe9");  // code page 1252
+#else
+  EXPECT_EQ(EntryName(image, 11, 2), "caf\xc3\xa9");
+#endif
 }
 
 #ifndef _WIN32

@@ -185,6 +185,27 @@ TEST(Settings, BootConfigIsTerminatedAndADamagedOneIgnored) {
   EXPECT_STREQ(s.BootConfig, "kept");
 }
 
+// The settings file may lie in a folder of any name and, as any path, past 259 characters;
+// its missing folders are made when it is first saved.
+TEST(Settings, AFileAtAnyPathKeepsThem) {
+  TempDir dir;
+  std::string folder = dir / "\xcf\x81\xcf\x85\xce\xb8\xce\xbc\xce\xaf\xcf\x83\xce\xb5\xce\xb9\xcf\x82";
+  while (folder.size() < 400) folder += oxtest::kSep + "\xd0\xbf\xd0\xb0\xd0\xbf\xd0\xba\xd0\xb0" + std::string(40, 'f');
+  const std::string path = folder + oxtest::kSep + "Oxwen.cfg";
+  DiskSettings saved = DefaultDiskSettings();
+  saved.DirStructViewMode = kViewSimple;
+  saved.NewImageFormat = 7;
+  saved.Naming = Custom();
+  strcpy(saved.BootConfig, "\xce\xb4\xce\xaf\xcf\x83\xce\xba\xce\xbf\xcf\x82");
+  SaveSettings(path.c_str(), &saved);
+  DiskSettings loaded = DefaultDiskSettings();
+  LoadSettings(path.c_str(), &loaded);
+  EXPECT_EQ(loaded.DirStructViewMode, kViewSimple);
+  EXPECT_EQ(loaded.NewImageFormat, 7);
+  EXPECT_TRUE(SameBytes(loaded.Naming, saved.Naming));
+  EXPECT_STREQ(loaded.BootConfig, saved.BootConfig);
+}
+
 TEST(Settings, NamingModesDifferByWhatShapesNames) {
   NamingMode a = Custom();
   NamingMode b = a;

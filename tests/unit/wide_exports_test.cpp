@@ -14,6 +14,7 @@
 #include "image_builder.h"
 #include "plugins.h"
 #include "scoped_current_dir.h"
+#include "scoped_env.h"
 #include "tape_builder.h"
 #include "temp_dir.h"
 
@@ -131,6 +132,14 @@ TEST_P(WideExports, AnyPathWorksAsAPlainPathDoesThroughTheAnsiExports) {
     const std::string folder = FolderOf(dir_.path(), c.components);
     EXPECT_EQ(Everything(Exports::kWide, folder), plain);
   }
+#ifdef _WIN32
+  // Windows refuses a current folder that long, as the variable makes wine do: the source
+  // folder is current all the same.
+  oxtest::ScopedEnv shortOnly("OXWEN_SHORT_CURRENT_FOLDER", "1");
+  std::vector<std::string> components = kPaths[std::size(kPaths) - 1].components;
+  components.back() += "s";
+  EXPECT_EQ(Everything(Exports::kWide, FolderOf(dir_.path(), components)), plain);
+#endif
 }
 
 // Both the ANSI and the wide exports give every name as listed, and a PC file gets the

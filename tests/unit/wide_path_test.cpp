@@ -7,8 +7,11 @@
 
 #include <string>
 
+#include "host_calls.h"
+#include "platform/file.h"
 #include "platform/win32/wide_path.h"
 #include "scoped_current_dir.h"
+#include "scoped_env.h"
 #include "temp_dir.h"
 
 using namespace plat::win32;
@@ -55,6 +58,31 @@ TEST(WidePath, RelativePathsAreMadeFullBeforeTheirLengthCounts) {
   std::wstring full = longPath.get();
   EXPECT_EQ(full.rfind(L"\\\\?\\", 0), 0u);
   EXPECT_EQ(full.substr(full.size() - 6), L"n\u03b1.tap");
+}
+
+// Windows refuses a current folder past 259 characters (wine takes it; the variable makes
+// it refuse as Windows does): the backend keeps such a folder itself, relative paths go
+// there, and it is current until the next change of folder.
+TEST(WidePath, AFolderTooLongForTheSystemsCurrentFolderIsCurrentAllTheSame) {
+  oxtest::TempDir dir;
+  oxtest::ScopedCurrentDir cwd;
+  oxtest::ScopedEnv shortOnly("OXWEN_SHORT_CURRENT_FOLDER", "1");
+  const std::string folder = oxtest::DeepFolder(dir.path(), 400) + "\\\xce\xb1";
+  oxtest::MakeFoldersAt(folder);
+  ASSERT_TRUE(plat::ChangeDir(folder.c_str()));
+  char current[4096];
+  ASSERT_EQ(plat::CurrentDir(current, sizeof current), folder.size());  // in bytes: the alpha has two
+  EXPECT_EQ(std::string(current), folder);
+  plat::Handle file;
+  ASSERT_TRUE(plat::OpenFile("made.bin", plat::kAccessWrite, plat::kShareNone, plat::Disposition::kCreateNew, 0, &file));
+  plat::CloseFile(file);
+  EXPECT_NE(plat::GetAttributes((folder + "\\made.bin").c_str()), plat::kInvalidAttributes);
+  // A missing folder changes nothing; one the system takes ends the kept one.
+  EXPECT_FALSE(plat::ChangeDir((folder + "\\missing").c_str()));
+  EXPECT_EQ(plat::CurrentDir(current, sizeof current), folder.size());
+  ASSERT_TRUE(plat::ChangeDir(dir.path().c_str()));
+  EXPECT_EQ(plat::CurrentDir(current, sizeof current), dir.path().size());
+  EXPECT_EQ(plat::GetAttributes("made.bin"), plat::kInvalidAttributes);
 }
 
 TEST(WidePath, TextConvertsToUtf8WithinItsBuffer) {
