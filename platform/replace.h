@@ -35,8 +35,9 @@ bool FlushFile(Handle file);
 // handles are closed by this call whatever it returns and become kNoHandle: POSIX after
 // the rename over the image, so that the image stays held against other writers until
 // then; Windows before, since an open file cannot be replaced there. Windows gives the
-// new file the image's attributes, then uses the replace call (which keeps them too), or
-// else a write-through move that replaces.
+// new file the image's attributes (hidden, system, archive, not indexed), then moves it
+// over the image with write-through; other properties of the old file (its access list
+// when it has its own, its creation time) are not carried over.
 bool ReplaceWithFile(Handle* image, const char* imagePath, Handle* replacement, const char* replacementPath);
 
 // Makes the folder's record of a file's name durable after a replacement. POSIX: flushes

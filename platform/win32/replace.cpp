@@ -72,14 +72,13 @@ bool ReplaceWithFile(Handle* image, const char* imagePath, Handle* replacement, 
     *h = kNoHandle;
   }
   if (injected) return InjectedFailure();
-  // The new file takes the image's attributes first: the replace call keeps them, but not
-  // every implementation of it does, and the move below keeps none.
+  // A move that replaces is one rename of the file system. The replace call is not used:
+  // where it moves the old file aside before it moves the new one in (as under wine), a
+  // process killed between the two leaves no image under its name. The move keeps no
+  // attributes, so the new file takes the image's first.
   DWORD attributes = GetFileAttributesA(imagePath);
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kSettableAttributes))
     SetFileAttributesA(replacementPath, attributes & kSettableAttributes);
-  if (ReplaceFileA(imagePath, replacementPath, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
-    return true;
-  // Where the replace call cannot work (some file systems and shares), a move that replaces.
   return MoveFileExA(replacementPath, imagePath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 

@@ -1,5 +1,6 @@
 // Runs a built program as a separate process, as a user or a script would start it.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,5 +17,12 @@ struct ProcessResult {
 // single spaces into the command line as they are, so they carry their own quoting.
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
                          const std::vector<std::pair<std::string, std::string>>& env = {});
+
+// Starts the program as RunProcess does, without keeping its output, and kills it after
+// `microseconds` unless it has ended by then, as a crash or a user would end it. True
+// when it was killed; false when it ended by itself. (This header includes little: the
+// Windows cross compiler's own headers find it under the name of a system header.)
+bool RunProcessKilledAfter(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
+                           uint64_t microseconds);
 
 }  // namespace oxtest
