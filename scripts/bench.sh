@@ -119,4 +119,5 @@ awk -v memory="$memory" '
   }' "$results" || status=$?
 
 "$root/scripts/bench_extract.sh"
+"$root/scripts/bench_write.sh" || status=1
 exit "${status:-0}"
