@@ -6,8 +6,8 @@
 #include <chrono>
 #include <random>
 
+#include "child_process.h"
 #include "new_files.h"
-#include "process.h"
 
 namespace oxtest {
 

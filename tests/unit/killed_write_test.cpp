@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "disk_write.h"
 #include "image_builder.h"
 #include "killed_writes.h"
-#include "process.h"
 #include "plugins.h"
 #include "tape_support.h"  // HostPath
 #include "temp_dir.h"

@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "common/installed_plugins.h"
 #include "dialog_template.h"
 #include "platform/profile.h"
-#include "process.h"
 #include "tape_support.h"
 #include "temp_dir.h"
 

@@ -1,4 +1,6 @@
 // Runs a built program as a separate process, as a user or a script would start it.
+// (Not named process.h: the Windows cross compiler's thread header includes the system
+// header of that name, and would find this one on the tests' include path.)
 #pragma once
 #include <cstdint>
 #include <string>
@@ -20,8 +22,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
 
 // Starts the program as RunProcess does, without keeping its output, and kills it after
 // `microseconds` unless it has ended by then, as a crash or a user would end it. True
-// when it was killed; false when it ended by itself. (This header includes little: the
-// Windows cross compiler's own headers find it under the name of a system header.)
+// when it was killed; false when it ended by itself.
 bool RunProcessKilledAfter(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
                            uint64_t microseconds);
 
