@@ -87,7 +87,7 @@ void ReplacingWrite::RemoveLeftovers() {
 }
 
 Status ReplacingWrite::Begin() {
-  if (begun_) return Success();
+  if (begun_) return new_ != plat::kNoHandle || inPlace_ ? Success() : HostCode(kHostEWrite);
   if (image_ == plat::kNoHandle) return HostCode(kHostEWrite);
   begun_ = true;
   if (!replaceable_ || plat::seam::FoldersReadOnly()) {
@@ -106,7 +106,10 @@ Status ReplacingWrite::Begin() {
                        plat::Disposition::kCreateNew, 0, &new_)) {
       made_ = true;
       // Before any byte: the image's bytes never sit in a file that more may read.
-      return plat::TakeOverFileMode(image_, new_) ? Success() : HostCode(kHostEWrite);
+      if (plat::TakeOverFileMode(image_, new_)) return Success();
+      plat::CloseFile(new_);  // the next call fails as this one did; Close removes the file
+      new_ = plat::kNoHandle;
+      return HostCode(kHostEWrite);
     }
     const uint32_t error = plat::LastError();
     if (error == plat::kErrAccessDenied) {  // the folder refuses new files

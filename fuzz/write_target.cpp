@@ -5,12 +5,15 @@
 // already damaged may stay so: what the plugin reads from elsewhere is not its doing.)
 // A move that wrote the image and then could not delete a source fails with the image
 // written (a name ending in a backslash adds a folder that the PC side does not have), so
-// it is checked as a write. A new image, made from an empty file, must list.
+// it is checked as a write. A new image, made from an empty file, must list. No call
+// leaves the new file of its write beside the image.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 
 #include "common/host_api.h"
+#include "common/replacing_write.h"
 #include "fuzz_input.h"
 #include "host_side.h"
 #include "plugin_under_test.h"
@@ -36,6 +39,15 @@ std::string PcName(const std::string& raw) {
   return out.empty() ? "file" : out;
 }
 
+bool NewFileLeftBeside(const std::string& image) {
+  namespace fs = std::filesystem;
+  const fs::path path(image);
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(path.parent_path(), ec))
+    if (ox::IsReplacementName(path.filename().c_str(), entry.path().filename().c_str())) return true;
+  return false;
+}
+
 class Checked {
  public:
   Checked(const oxhost::Plugin& plugin, const std::string& image, uint8_t settings)
@@ -53,6 +65,7 @@ class Checked {
     ForgetShownMessages();
     int result = call();
     Workspace::Get().Enter();
+    if (NewFileLeftBeside(image_)) Finding(std::string(what) + " left its new file beside the image");
     if (result != 0 && !(moves && OnlySourcesStayed())) {
       if (ReadFile(image_) != before) Finding(std::string(what) + " failed (" + std::to_string(result) + ") and changed the image");
       return;

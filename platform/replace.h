@@ -9,12 +9,9 @@
 
 namespace plat {
 
-// The longest path the other functions take, in bytes.
-#ifdef _WIN32
-constexpr uint32_t kMaxPathLength = 259;
-#else
+// The longest path the other functions take, in bytes of UTF-8 (paths of up to 1023
+// characters on Windows, the system's own limit on POSIX).
 constexpr uint32_t kMaxPathLength = 4095;
-#endif
 
 // The full path of the file that `open` was opened from by `path`: made absolute against
 // the current folder, and when `path` names a symbolic link, the path of the file the link
@@ -35,8 +32,9 @@ bool FlushFile(Handle file);
 // handles are closed by this call whatever it returns and become kNoHandle: POSIX after
 // the rename over the image, so that the image stays held against other writers until
 // then; Windows before, since an open file cannot be replaced there. Windows gives the
-// new file the image's attributes, then uses the replace call (which keeps them too), or
-// else a write-through move that replaces.
+// new file the image's attributes (hidden, system, archive, not indexed), then moves it
+// over the image with write-through; other properties of the old file (its access list
+// when it has its own, its creation time) are not carried over.
 bool ReplaceWithFile(Handle* image, const char* imagePath, Handle* replacement, const char* replacementPath);
 
 // Makes the folder's record of a file's name durable after a replacement. POSIX: flushes

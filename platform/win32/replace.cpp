@@ -1,11 +1,16 @@
 #include "platform/replace.h"
+#include "platform/win32/wide_path.h"
 
 #include <windows.h>
+
+#include <cwchar>
 
 #include <cstring>
 #include <initializer_list>
 
 namespace plat {
+
+using win32::WidePath;
 
 namespace {
 
@@ -31,34 +36,48 @@ bool CopyOut(const char* text, char* buffer, uint32_t size) {
 constexpr DWORD kSettableAttributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
+// A full wide path in the plugins' form: UTF-8, without the long-path prefix.
+bool CopyOutWide(const wchar_t* path, char* buffer, uint32_t size) {
+  if (wcsncmp(path, L"\\\\?\\UNC\\", 8) == 0) {
+    // \\?\UNC\server\share becomes \\server\share
+    char converted[kMaxPathLength + 2];
+    size_t n = win32::WideToUtf8(path + 7, converted + 1, sizeof converted - 1);
+    converted[0] = '\\';
+    if (n + 1 >= sizeof converted) {
+      SetLastError(kErrNameTooLong);
+      return false;
+    }
+    return CopyOut(converted, buffer, size);
+  }
+  if (wcsncmp(path, L"\\\\?\\", 4) == 0) path += 4;
+  char converted[kMaxPathLength + 1];
+  if (win32::WideToUtf8(path, converted, sizeof converted) >= sizeof converted) {
+    SetLastError(kErrNameTooLong);
+    return false;
+  }
+  return CopyOut(converted, buffer, size);
+}
+
 }  // namespace
 
 bool ResolvedFilePath(const char* path, Handle open, char* buffer, uint32_t size) {
   if (Injected()) return InjectedFailure();
-  DWORD attributes = GetFileAttributesA(path);
+  // Made full as the file calls make it.
+  WidePath wide(path);
+  if (!wide.ok()) return false;
+  DWORD attributes = GetFileAttributesW(wide.get());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
     // A link: the file the open handle reached. The answer has the \\?\ form.
-    char final[MAX_PATH + 8];
-    DWORD n = GetFinalPathNameByHandleA(H(open), final, sizeof final, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    wchar_t final[win32::kWidePathUnits];
+    DWORD n = GetFinalPathNameByHandleW(H(open), final, win32::kWidePathUnits, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     if (n == 0) return false;
-    if (n >= sizeof final) {
+    if (n >= win32::kWidePathUnits) {
       SetLastError(kErrNameTooLong);
       return false;
     }
-    if (strncmp(final, "\\\\?\\UNC\\", 8) == 0) {
-      final[6] = '\\';  // \\?\UNC\server\share becomes \\server\share
-      return CopyOut(final + 6, buffer, size);
-    }
-    return CopyOut(strncmp(final, "\\\\?\\", 4) == 0 ? final + 4 : final, buffer, size);
+    return CopyOutWide(final, buffer, size);
   }
-  char full[MAX_PATH];
-  DWORD n = GetFullPathNameA(path, sizeof full, full, nullptr);
-  if (n == 0) return false;
-  if (n >= sizeof full) {
-    SetLastError(kErrNameTooLong);
-    return false;
-  }
-  return CopyOut(full, buffer, size);
+  return CopyOutWide(wide.get(), buffer, size);
 }
 
 bool TakeOverFileMode(Handle, Handle) { return Injected() ? InjectedFailure() : true; }
@@ -72,15 +91,16 @@ bool ReplaceWithFile(Handle* image, const char* imagePath, Handle* replacement, 
     *h = kNoHandle;
   }
   if (injected) return InjectedFailure();
-  // The new file takes the image's attributes first: the replace call keeps them, but not
-  // every implementation of it does, and the move below keeps none.
-  DWORD attributes = GetFileAttributesA(imagePath);
+  // A move that replaces is one rename of the file system. The replace call is not used:
+  // where it moves the old file aside before it moves the new one in (as under wine), a
+  // process killed between the two leaves no image under its name. The move keeps no
+  // attributes, so the new file takes the image's first.
+  WidePath from(replacementPath), to(imagePath);
+  if (!from.ok() || !to.ok()) return false;
+  DWORD attributes = GetFileAttributesW(to.get());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kSettableAttributes))
-    SetFileAttributesA(replacementPath, attributes & kSettableAttributes);
-  if (ReplaceFileA(imagePath, replacementPath, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
-    return true;
-  // Where the replace call cannot work (some file systems and shares), a move that replaces.
-  return MoveFileExA(replacementPath, imagePath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    SetFileAttributesW(from.get(), attributes & kSettableAttributes);
+  return MoveFileExW(from.get(), to.get(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 bool FlushFolderOf(const char*) { return Injected() ? InjectedFailure() : true; }

@@ -7,7 +7,7 @@
 
 #include "host_calls.h"
 #include "image_builder.h"
-#include "process.h"
+#include "child_process.h"
 #include "tape_builder.h"
 #include "tape_support.h"
 #include "temp_dir.h"

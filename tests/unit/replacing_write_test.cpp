@@ -221,6 +221,49 @@ TEST_F(ReplacingWriteTest, AnImageWhoseNewFileNameWouldBeTooLongIsWrittenInPlace
   EXPECT_EQ(oxtest::ReadWholeFile(image), Slice(kTail, 0, 5));
 }
 
+// Through a link in another folder the file it leads to is replaced, with its new file
+// beside it; the link stays as it was, relative target and all.
+TEST_F(ReplacingWriteTest, ThroughASymbolicLinkTheFileIsReplacedAndTheLinkStays) {
+  fs::create_directory(dir_ / "links");
+  const std::string link = dir_ / "links/disk.mbd";
+  const fs::path target = fs::path("..") / "disk.mbd";
+  std::error_code made;
+  fs::create_symlink(target, link, made);
+  if (made) GTEST_SKIP() << "no symbolic links here: " << made.message();
+  for (Mode mode : {Mode::kNewFile, Mode::kInPlace}) {
+    SCOPED_TRACE(Named(mode));
+    oxtest::WriteWholeFile(image_, old_);
+    std::optional<oxtest::ScopedReadOnlyFolders> readOnly;
+    if (mode == Mode::kInPlace) readOnly.emplace();
+    ReplacingWrite w;
+    ASSERT_TRUE(w.Open(link.c_str(), plat::Disposition::kOpenExisting).ok());
+    ASSERT_TRUE(w.CopyFromImage(0, 10).ok());
+    if (mode == Mode::kNewFile) {
+      EXPECT_EQ(oxtest::NewFilesBeside(image_), Names{"disk.mbd.oxwen.tmp"});
+    }
+    ASSERT_TRUE(w.Commit().ok());
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), target);
+    EXPECT_EQ(oxtest::ReadWholeFile(image_), Slice(old_, 0, 10));
+    EXPECT_EQ(oxtest::FilesIn(dir_ / "links"), Names{"disk.mbd"});
+    EXPECT_EQ(oxtest::FilesIn(dir_.path()), (Names{"disk.mbd", "links"}));
+  }
+}
+
+// A new image is a new file: another name of the old file keeps the old bytes.
+TEST_F(ReplacingWriteTest, AHardLinkKeepsTheOldImage) {
+  const std::string other = dir_ / "other.mbd";
+  std::error_code made;
+  fs::create_hard_link(image_, other, made);
+  if (made) GTEST_SKIP() << "no hard links here: " << made.message();
+  ReplacingWrite w;
+  ASSERT_TRUE(w.Open(image_.c_str(), plat::Disposition::kOpenExisting).ok());
+  ASSERT_TRUE(w.Write(kTail.data(), 10).ok());
+  ASSERT_TRUE(w.Commit().ok());
+  EXPECT_EQ(oxtest::ReadWholeFile(image_), Slice(kTail, 0, 10));
+  EXPECT_EQ(oxtest::ReadWholeFile(other), old_);
+}
+
 #ifndef _WIN32
 
 TEST_F(ReplacingWriteTest, TheImageKeepsItsModeBitsAndTheNewFileHasThemFromTheStart) {
@@ -237,44 +280,6 @@ TEST_F(ReplacingWriteTest, TheImageKeepsItsModeBitsAndTheNewFileHasThemFromTheSt
     ASSERT_EQ(stat(image_.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, mode);
   }
-}
-
-// Through a link in another folder the file it leads to is replaced, with its new file
-// beside it; the link stays as it was, relative target and all.
-TEST_F(ReplacingWriteTest, ThroughASymbolicLinkTheFileIsReplacedAndTheLinkStays) {
-  fs::create_directory(dir_ / "links");
-  const std::string link = dir_ / "links/disk.mbd";
-  fs::create_symlink("../disk.mbd", link);
-  for (Mode mode : {Mode::kNewFile, Mode::kInPlace}) {
-    SCOPED_TRACE(Named(mode));
-    oxtest::WriteWholeFile(image_, old_);
-    std::optional<oxtest::ScopedReadOnlyFolders> readOnly;
-    if (mode == Mode::kInPlace) readOnly.emplace();
-    ReplacingWrite w;
-    ASSERT_TRUE(w.Open(link.c_str(), plat::Disposition::kOpenExisting).ok());
-    ASSERT_TRUE(w.CopyFromImage(0, 10).ok());
-    if (mode == Mode::kNewFile) {
-      EXPECT_EQ(oxtest::NewFilesBeside(image_), Names{"disk.mbd.oxwen.tmp"});
-    }
-    ASSERT_TRUE(w.Commit().ok());
-    EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(fs::read_symlink(link), "../disk.mbd");
-    EXPECT_EQ(oxtest::ReadWholeFile(image_), Slice(old_, 0, 10));
-    EXPECT_EQ(oxtest::FilesIn(dir_ / "links"), Names{"disk.mbd"});
-    EXPECT_EQ(oxtest::FilesIn(dir_.path()), (Names{"disk.mbd", "links"}));
-  }
-}
-
-// A new image is a new file: another name of the old file keeps the old bytes.
-TEST_F(ReplacingWriteTest, AHardLinkKeepsTheOldImage) {
-  const std::string other = dir_ / "other.mbd";
-  fs::create_hard_link(image_, other);
-  ReplacingWrite w;
-  ASSERT_TRUE(w.Open(image_.c_str(), plat::Disposition::kOpenExisting).ok());
-  ASSERT_TRUE(w.Write(kTail.data(), 10).ok());
-  ASSERT_TRUE(w.Commit().ok());
-  EXPECT_EQ(oxtest::ReadWholeFile(image_), Slice(kTail, 0, 10));
-  EXPECT_EQ(oxtest::ReadWholeFile(other), old_);
 }
 
 // The seam stands for a read-only folder in the tests above; here a real one, where the

@@ -8,12 +8,12 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "common/installed_plugins.h"
 #include "dialog_template.h"
 #include "host_calls.h"
 #include "image_builder.h"
 #include "platform/profile.h"
-#include "process.h"
 #include "tape_support.h"
 #include "temp_dir.h"
 

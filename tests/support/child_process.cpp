@@ -1,5 +1,6 @@
-#include "process.h"
+#include "child_process.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 extern char** environ;
@@ -81,6 +83,24 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   return result;
 }
 
+bool RunProcessKilledAfter(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
+                           uint64_t microseconds) {
+  std::string commandLine = "\"" + program + "\"";
+  for (const auto& a : args) commandLine += " " + a;
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, cwd.c_str(),
+                      &si, &pi))
+    return false;
+  const DWORD ms = static_cast<DWORD>(microseconds / 1000);
+  bool killed = WaitForSingleObject(pi.hProcess, ms) == WAIT_TIMEOUT && TerminateProcess(pi.hProcess, 137);
+  WaitForSingleObject(pi.hProcess, INFINITE);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return killed;
+}
+
 #else
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
@@ -116,6 +136,37 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   result.output = ReadAll(outPath);
   return result;
+}
+
+bool RunProcessKilledAfter(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
+                           uint64_t microseconds) {
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(cwd.c_str()) != 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0) _exit(127);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  if (null >= 0) close(null);
+  if (pid < 0) return false;
+  // Waits for the end or the moment, whichever comes first, in short steps.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(microseconds);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) {
+      kill(pid, SIGKILL);  // not yet reaped: its number cannot have gone to another process
+      waitpid(pid, &status, 0);
+      break;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - now).count();
+    usleep(static_cast<useconds_t>(left < 200 ? left : 200));
+  }
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 #endif

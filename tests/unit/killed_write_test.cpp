@@ -1,0 +1,133 @@
+// A real process writing a full disk image, killed at random moments: the image is always
+// the old one or the new one, and the next write removes what a killed one left beside it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "disk_write.h"
+#include "image_builder.h"
+#include "killed_writes.h"
+#include "plugins.h"
+#include "tape_builder.h"
+#include "tape_support.h"  // HostPath
+#include "temp_dir.h"
+
+using oxtest::ImageLeft;
+
+namespace {
+
+constexpr int kRuns = 200;
+
+// The 82*11*2 format with its data area full but for a few sectors: 30 files of 60,000 bytes.
+std::vector<uint8_t> FullImage() {
+  oxtest::ImageBuilder b(1804);
+  b.AddDirectory(0, 0, "FULL");
+  for (int i = 0; i < 30; ++i) {
+    oxtest::FileSpec f;
+    f.name = oxtest::Numbered("f", i);
+    f.data = oxtest::Pattern(60000, static_cast<uint32_t>(i));
+    b.AddFile(0, f);
+  }
+  return b.Build();
+}
+
+}  // namespace
+
+TEST(KilledWrites, AFullDiskImageIsTheOldOrTheNewAfterEveryKill) {
+  oxtest::TempDir dir;
+  const std::string image = dir / "full.mbd", src = dir / "src";
+  const std::vector<uint8_t> old = FullImage();
+  oxtest::MakeFile(src + oxtest::kSep + "added.bin", oxtest::Pattern(1000, 99));
+  oxtest::WriteWholeFile(image, old);
+  const std::vector<std::string> listed = oxtest::ListNames(image, 2);  // the plugin's default view
+  ASSERT_EQ(listed.size(), 30u);
+  const std::string program = oxtest::HostPath(std::string(OX_BINARY_DIR) + "/oxhost" + OX_PROGRAM_SUFFIX);
+  const std::string plugin = oxtest::BuiltPluginPath("Vorkel");
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"delete", {"--plugin", plugin, "delete", image, "\"" + listed[7] + "\""}},
+      {"add", {"--plugin", plugin, "add", image, src, "added.bin"}},
+  };
+  // The moments of the kills differ from run to run anyway; the seed is shown all the same.
+  std::random_device device;
+  for (const Case& c : cases) {
+    const uint32_t seed = device();
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = c.args;
+#ifndef _WIN32
+    for (std::string& a : args)  // Windows takes the quotes off; here they are the program's own
+      if (a.size() > 1 && a.front() == '"') a = a.substr(1, a.size() - 2);
+#endif
+    oxtest::WriteWholeFile(image, old);
+    ASSERT_FALSE(oxtest::RunProcessKilledAfter(program, args, dir.path(), 60000000));  // a minute: not killed
+    const std::vector<uint8_t> made = oxtest::ReadWholeFile(image);
+    ASSERT_NE(made, old);
+    oxtest::KilledWrite write{program, args, dir.path(), image, [&] { oxtest::WriteWholeFile(image, old); },
+                              [&] {
+                                std::vector<uint8_t> now = oxtest::ReadWholeFile(image);
+                                return now == old ? ImageLeft::kOld : now == made ? ImageLeft::kNew : ImageLeft::kTorn;
+                              }};
+    oxtest::KilledRuns runs = oxtest::RunKilledWrites(write, kRuns, seed);
+    EXPECT_EQ(runs.torn, 0) << "first torn at run " << runs.firstTorn;
+    EXPECT_GT(runs.old, 0);
+    EXPECT_GT(runs.fresh, 0);
+    EXPECT_TRUE(runs.cleanAfter);
+    std::printf("%s (seed %u): a whole run %.1f ms; %d runs, %d killed: %d old, %d new, %d torn; %d left a new file\n",
+                c.what, seed, runs.wholeRunMs, runs.runs, runs.killed, runs.old, runs.fresh, runs.torn, runs.leftovers);
+  }
+}
+
+// The same for a tape of 60 MB (1,000 files of 60,000 bytes): appending a file and deleting
+// one both put a whole new tape in place. Natively only: 400 runs that each copy 60 MB take
+// minutes, and under wine the same replacing write is killed on the disk image above.
+#ifndef _WIN32
+TEST(KilledWrites, ASixtyMegabyteTapeIsTheOldOrTheNewAfterEveryKill) {
+  oxtest::TempDir dir;
+  const std::string tape = dir / "big.tap", src = dir / "src";
+  oxtest::TapeBuilder builder;
+  for (int i = 0; i < 1000; ++i) builder.File(3, oxtest::Numbered("f", i), oxtest::Pattern(60000, static_cast<uint8_t>(i)));
+  const std::vector<uint8_t>& old = builder.bytes();
+  oxtest::MakeFile(src + oxtest::kSep + "added.bin", oxtest::Pattern(1000, 99));
+  const std::string program = oxtest::HostPath(std::string(OX_BINARY_DIR) + "/oxhost" + OX_PROGRAM_SUFFIX);
+  const std::string plugin = oxtest::BuiltPluginPath("Nalmet");
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"delete", {"--plugin", plugin, "delete", tape, "\"f500.3  EA60 0000 0000 0000 FF 01\""}},
+      {"append", {"--plugin", plugin, "add", tape, src, "added.bin"}},
+  };
+  std::random_device device;
+  for (const Case& c : cases) {
+    const uint32_t seed = device();
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = c.args;
+#ifndef _WIN32
+    for (std::string& a : args)  // Windows takes the quotes off; here they are the program's own
+      if (a.size() > 1 && a.front() == '"') a = a.substr(1, a.size() - 2);
+#endif
+    oxtest::WriteWholeFile(tape, old);
+    ASSERT_FALSE(oxtest::RunProcessKilledAfter(program, args, dir.path(), 60000000));  // a minute: not killed
+    const std::vector<uint8_t> made = oxtest::ReadWholeFile(tape);
+    ASSERT_NE(made, old);
+    oxtest::KilledWrite write{program, args, dir.path(), tape, [&] { oxtest::WriteWholeFile(tape, old); },
+                              [&] {
+                                std::vector<uint8_t> now = oxtest::ReadWholeFile(tape);
+                                return now == old ? ImageLeft::kOld : now == made ? ImageLeft::kNew : ImageLeft::kTorn;
+                              }};
+    oxtest::KilledRuns runs = oxtest::RunKilledWrites(write, kRuns, seed);
+    EXPECT_EQ(runs.torn, 0) << "first torn at run " << runs.firstTorn;
+    EXPECT_GT(runs.old, 0);
+    EXPECT_GT(runs.fresh, 0);
+    EXPECT_TRUE(runs.cleanAfter);
+    std::printf("tape %s (seed %u): a whole run %.1f ms; %d runs, %d killed: %d old, %d new, %d torn; %d left a new file\n",
+                c.what, seed, runs.wholeRunMs, runs.runs, runs.killed, runs.old, runs.fresh, runs.torn, runs.leftovers);
+  }
+}
+#endif
