@@ -9,9 +9,14 @@
 
 namespace plat {
 
-// The longest path the other functions take, in bytes of UTF-8 (paths of up to 1023
-// characters on Windows, the system's own limit on POSIX).
+// The longest path the other functions take, in bytes of UTF-8: on Windows the plugins'
+// own limit of 1023 characters (a longer UTF-8 form is written in place), on POSIX the
+// system's.
+#ifdef _WIN32
+constexpr uint32_t kMaxPathLength = 1023;
+#else
 constexpr uint32_t kMaxPathLength = 4095;
+#endif
 
 // The full path of the file that `open` was opened from by `path`: made absolute against
 // the current folder, and when `path` names a symbolic link, the path of the file the link
