@@ -14,21 +14,10 @@ mkdir "$work/src"
 printf 'ten bytes\n' >"$work/src/small.bin"
 bytes=$(stat -c %s "$work/tape.tap")
 
-# The median of five, each on a fresh copy of the tape and after sync, so that no earlier
-# run's writes are still pending.
-median() {
-  local times=() start end
-  for _ in 1 2 3 4 5; do
-    rm -f "$work/copy.tap"
-    cp "$work/tape.tap" "$work/work.tap"
-    sync
-    start=$(date +%s%N)
-    "$@" >/dev/null
-    end=$(date +%s%N)
-    times+=($((end - start)))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | sed -n 3p
-}
+# shellcheck source=median_timing.sh
+. "$root/scripts/median_timing.sh"
+fresh() { rm -f "$work/copy.tap"; cp "$work/tape.tap" "$work/work.tap"; }
+median() { median_of_five fresh "$@"; }
 cp_ns=$(median cp "$work/tape.tap" "$work/copy.tap")
 add_ns=$(median "$build/oxhost" add "$work/work.tap" "$work/src" small.bin)
 awk -v b="$bytes" -v c="$cp_ns" -v a="$add_ns" 'BEGIN {

@@ -28,20 +28,10 @@ host add "$work/full.mbd" "$work/src" "${names[@]}"
 cp "$work/full.mbd" "$work/full.orig"
 victim=$("$work/oxhost" list "$work/full.mbd" | sed -n 1p | cut -c34-)
 
-# Median of five, each from the full image again and after sync, so that no earlier
-# run's writes are still pending.
-median() {
-  local times=() start end
-  for _ in 1 2 3 4 5; do
-    cp "$work/full.orig" "$work/full.mbd"
-    sync
-    start=$(date +%s%N)
-    "$@" >/dev/null
-    end=$(date +%s%N)
-    times+=($((end - start)))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | sed -n 3p
-}
+# shellcheck source=median_timing.sh
+. "$root/scripts/median_timing.sh"
+fresh() { cp "$work/full.orig" "$work/full.mbd"; }
+median() { median_of_five fresh "$@"; }
 add_new=$(median "$work/oxhost" add "$work/full.mbd" "$work/src" small)
 add_over=$(OXWEN_FOLDERS_READ_ONLY=1 median "$work/oxhost" add "$work/full.mbd" "$work/src" small)
 del_new=$(median "$work/oxhost" delete "$work/full.mbd" "$victim")

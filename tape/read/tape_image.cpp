@@ -26,13 +26,13 @@ Status OpenFile(const char* path, const TapeAccess& access, TapeImage* image) {
 
 }  // namespace
 
-Status ListTape(TapeWindow& tape, const NamingMode& naming, TapeListing* listing, bool numbered) {
+Status ListTape(TapeWindow& tape, const NamingMode& naming, TapeListing* listing, bool checking) {
   OX_TRY(tape.Open());
   const TapeFormat* format;
   OX_TRY(FindTapeFormat(tape, &format));
+  listing->checking = checking;
   // One reading of the clock for the whole open: every entry shares it.
   OX_TRY(StartTapeListing(listing, *format, naming, CurrentDosDateTime(), tape.size()));
-  listing->numbered = numbered;
   OX_TRY(ScanTapeBlocks(tape, format->firstBlock, 0, listing));
   return FinishTapeListing(listing);
 }
@@ -61,7 +61,7 @@ Status OpenTapeImage(const char* archiveName, const TapeAccess& access, const Na
 }
 
 Status ListHeldTape(const char* archiveName, plat::Handle file, uint64_t size, const NamingMode& naming,
-                    bool numbered, TapeImage* image) {
+                    bool checking, TapeImage* image) {
   if (!PathFits(archiveName)) return PathTooLongForOpen();
   if (size >= kMaxImageBytes) return HostCode(kHostEOpen);
   strcpy(image->archiveName, archiveName);
@@ -69,7 +69,7 @@ Status ListHeldTape(const char* archiveName, plat::Handle file, uint64_t size, c
   image->ownsFile = false;
   image->size = static_cast<uint32_t>(size);
   image->tape = TapeWindow(file, image->size);
-  OX_TRY(ListTape(image->tape, naming, &image->listing, numbered));
+  OX_TRY(ListTape(image->tape, naming, &image->listing, checking));
   FillListedRecord(image->archiveName, "", 0, 0, 0, &image->record);
   return Success();
 }

@@ -46,13 +46,13 @@ Status OpenTapeImage(const char* archiveName, const TapeAccess& access, const Na
 
 // Lists the tape that a write holds open as `file` (of `size` bytes) into `image`, which
 // reads it but leaves it open. Blocks written after the tape can be listed on
-// (ScanTapeBlocks, FinishAppendedListing). Without `numbered` the listing only checks
-// that every name fits (see TapeListing).
+// (ScanTapeBlocks, FinishAppendedListing). A `checking` listing tests the tape whole and
+// keeps only the entries a check needs (see TapeListing).
 Status ListHeldTape(const char* archiveName, plat::Handle file, uint64_t size, const NamingMode& naming,
-                    bool numbered, TapeImage* image);
+                    bool checking, TapeImage* image);
 
 // Lists a whole tape, of the format its first bytes show, every entry dated now.
-Status ListTape(TapeWindow& tape, const NamingMode& naming, TapeListing* listing, bool numbered = true);
+Status ListTape(TapeWindow& tape, const NamingMode& naming, TapeListing* listing, bool checking = false);
 
 // The entry's data block (flag, body and checksum), valid until the next read of the tape.
 Status ReadDataBlock(TapeImage* image, const TapeEntry& entry, const uint8_t** block);

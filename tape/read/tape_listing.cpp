@@ -38,6 +38,27 @@ void AttachData(const TapeBlock& block, uint32_t base, TapeEntry* entry) {
   entry->standardSum = block.standardSum;
 }
 
+// A check tests a data block as the standard loader would, where its check holds; the
+// first failure waits until the whole tape has listed, as a test after the listing would.
+Status TestDataBlock(TapeWindow& tape, const TapeBlock& block, TapeListing* listing) {
+  if (!listing->checking || !block.standardSum || listing->damaged.failed()) return Success();
+  const uint8_t* bytes;
+  OX_TRY(tape.Fetch(block.dataAt, block.dataBytes, &bytes));
+  if (!TapeSumIsZero(bytes, block.dataBytes)) listing->damaged = HostCode(kHostBadArchive);
+  return Success();
+}
+
+// The entry a block makes: a new one, or in a check the last one again when nothing needs it.
+Status NewEntry(TapeListing* listing, TapeEntry** entry) {
+  if (listing->lastIsScratch) {
+    *entry = &listing->entries[listing->entries.count() - 1];
+  } else {
+    OX_TRY(listing->entries.Append(entry));
+  }
+  listing->lastIsScratch = listing->checking;
+  return Success();
+}
+
 }  // namespace
 
 Status StartTapeListing(TapeListing* listing, const TapeFormat& format, const NamingMode& naming, uint32_t fileTime,
@@ -48,7 +69,7 @@ Status StartTapeListing(TapeListing* listing, const TapeFormat& format, const Na
   // Room for a tape of headers with the shortest data blocks, so that a large tape's
   // listing grows without copies; past a bound the arrays grow as they fill instead.
   const uint32_t expected = tapeBytes / (kHeaderBlockLength + 4 + 2 * format.framingBytes) + 1;
-  if (expected > kReservedEntriesBound) return Success();
+  if (listing->checking || expected > kReservedEntriesBound) return Success();
   OX_TRY(listing->entries.Reserve(expected));
   return listing->keys.Reserve(expected);
 }
@@ -65,22 +86,26 @@ Status ScanTapeBlocks(TapeWindow& tape, uint64_t pos, uint32_t base, TapeListing
     const bool headerShape = block.dataBytes == kHeaderBlockLength;
     const uint8_t* data = tape.At(block.dataAt, headerShape ? kHeaderBlockLength : 1);
     if (!data) return Unreadable();
+    const bool headerFlag = data[0] == kHeaderFlag;
     bool header = false;
-    if (headerShape && data[0] == kHeaderFlag) {
+    if (headerShape && headerFlag) {
       // A custom loader's block only looks like a header unless its checksum holds;
       // a standard header with a bad checksum is a damaged tape.
       header = TapeSumIsZero(data, kHeaderBlockLength);
       if (!header && block.standardSum) return HostCode(kHostBadArchive);
     }
+    if (!header) {
+      OX_TRY(TestDataBlock(tape, block, listing));
+    }
     if (listing->awaitingData) {
       listing->awaitingData = false;
-      if (data[0] != kHeaderFlag) {
+      if (!headerFlag) {
         AttachData(block, base, &listing->entries[listing->entries.count() - 1]);
         continue;
       }
     }
     TapeEntry* entry;
-    OX_TRY(listing->entries.Append(&entry));
+    OX_TRY(NewEntry(listing, &entry));
     entry->headerAt = kNoBlock;
     entry->dataAt = kNoBlock;
     if (!header) {
@@ -96,7 +121,8 @@ Status ScanTapeBlocks(TapeWindow& tape, uint64_t pos, uint32_t base, TapeListing
     listing->awaitingData = true;
     // Equal names have equal lengths: names with room for a suffix need no count unless
     // the listing shows the numbers.
-    if (!listing->numbered && CheckSuffixRoom(entry->nameLength, 1, kTapeNameMessages).ok()) continue;
+    if (listing->checking && CheckSuffixRoom(entry->nameLength, 1, kTapeNameMessages).ok()) continue;
+    listing->lastIsScratch = false;
     NameKey* key;
     OX_TRY(listing->keys.AppendRun(1, &key));
     *key = NameKey{NameHash(0, name.text, name.length), listing->entries.count() - 1};
@@ -119,7 +145,8 @@ Status FinishTapeListing(TapeListing* listing) {
   };
   OX_TRY(CountSortedNames(listing->keys.data(), listing->keys.count(), same, number));
   listing->keys.Free();
-  return listing->pending;
+  OX_TRY(listing->pending);
+  return listing->damaged;
 }
 
 Status FinishAppendedListing(TapeListing* listing, uint32_t firstEntry) {

@@ -36,14 +36,18 @@ struct TapeListing {
   uint32_t fileTime = 0;     // the clock at open: the time of every entry with data
   uint32_t headerless = 0;   // headerless entries so far
   bool awaitingData = false;  // the last entry is a header that the next data block may join
-  // Every duplicate is numbered, as the host lists them; otherwise (a check of the tape)
-  // only names too long for a suffix are counted, since only they can fail for one.
-  bool numbered = true;
+  // A check of a tape before an append keeps only what it needs: the entries whose names
+  // are too long for a suffix (only they can fail for a duplicate, and only they are
+  // counted) and the last one, which data may still join. It tests each data block as it
+  // passes. Otherwise every entry is kept and every duplicate numbered, as the host lists them.
+  bool checking = false;
+  bool lastIsScratch = false;  // checking: the next entry may take the last one's place
   Status pending = Success();  // a suffix that does not fit, reported once the blocks are sound
+  Status damaged = Success();  // checking: the first data block whose checksum fails, reported last
 };
 
 // Starts a listing of a tape of this format and of `tapeBytes` bytes, named under
-// `naming`, whose entries are dated `fileTime`.
+// `naming`, whose entries are dated `fileTime`. A checking listing is marked so before.
 Status StartTapeListing(TapeListing* listing, const TapeFormat& format, const NamingMode& naming, uint32_t fileTime,
                         uint32_t tapeBytes);
 
@@ -53,7 +57,7 @@ Status StartTapeListing(TapeListing* listing, const TapeFormat& format, const Na
 Status ScanTapeBlocks(TapeWindow& tape, uint64_t from, uint32_t base, TapeListing* listing);
 
 // After the last part: a header the format does not let stand last fails; counts the
-// duplicates; the first suffix failure, if any.
+// duplicates; the first suffix failure, if any; then a checking listing's damaged data.
 Status FinishTapeListing(TapeListing* listing);
 
 // After more parts than a finished listing: a header the format does not let stand last

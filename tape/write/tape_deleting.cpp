@@ -284,7 +284,7 @@ Status DeleteTapeFiles(const char* packedFile, const char* deleteList, const Nam
     TapeImage* image;
     ~Release() { (void)CloseTapeImage(image); }
   } release{image};
-  OX_TRY(ListHeldTape(packedFile, write.image(), write.imageSize(), naming, true, image));
+  OX_TRY(ListHeldTape(packedFile, write.image(), write.imageSize(), naming, false, image));
   bool written = false;
   Status status = DeleteEntries(image, write, deleteList, &written);
   // The new tape carries the time it was written; a tape left as it was is touched.

@@ -13,7 +13,6 @@
 #include "tape/read/entry_name.h"
 #include "tape/format/tape_format.h"
 #include "tape/read/tape_image.h"
-#include "tape/read/tape_reading.h"
 
 namespace ox::tape {
 
@@ -109,6 +108,9 @@ Status WriteNewTape(ReplacingWrite& image, const TapeFormat& format, const Namin
 // blocks. Only a header without data at the end of the tape, which a headerless file
 // would join, can make it list otherwise.
 Status CheckExtended(ReplacingWrite& image, TapeListing* listing, const EntryArray<Promised>& promised) {
+  // The appended entries are kept after the old tape's last one (the blocks were just made).
+  listing->checking = false;
+  listing->lastIsScratch = false;
   const uint32_t earlier = listing->entries.count();
   const uint64_t from = image.imageSize() ? image.imageSize() : listing->format->firstBlock;
   if (image.written() >= kMaxImageBytes) return HostCode(kHostEOpen);
@@ -141,8 +143,7 @@ Status PackTapeFiles(const char* packedFile, const char* subPath, const char* sr
   } release{old};
   if (image.imageSize() != 0) {
     // A damaged tape is never extended: listed and tested whole before anything is written.
-    OX_TRY(ListHeldTape(packedFile, image.image(), image.imageSize(), naming, false, old));
-    OX_TRY(TestTapeEntries(old));
+    OX_TRY(ListHeldTape(packedFile, image.image(), image.imageSize(), naming, true, old));
   } else {
     // An empty file takes the format its name asks for.
     OX_TRY(StartTapeListing(&old->listing, NamesArchivalTape(packedFile) ? TzxFormat() : TapFormat(), naming,

@@ -35,6 +35,37 @@ std::vector<uint8_t> FullImage() {
   return b.Build();
 }
 
+// Writes the old image, runs the write once whole to learn the new image, then kills it
+// kRuns times at random moments: every kill leaves the old image or the new one.
+void ExpectOldOrNewAfterKills(const std::string& label, const std::string& dir, const std::string& image,
+                              const std::vector<uint8_t>& old, const std::string& program,
+                              std::vector<std::string> args) {
+  SCOPED_TRACE(label);
+#ifndef _WIN32
+  for (std::string& a : args)  // Windows takes the quotes off; here they are the program's own
+    if (a.size() > 1 && a.front() == '"') a = a.substr(1, a.size() - 2);
+#endif
+  // The moments of the kills differ from run to run anyway; the seed is shown all the same.
+  const uint32_t seed = std::random_device()();
+  oxtest::WriteWholeFile(image, old);
+  ASSERT_FALSE(oxtest::RunProcessKilledAfter(program, args, dir, 60000000));  // a minute: not killed
+  const std::vector<uint8_t> made = oxtest::ReadWholeFile(image);
+  ASSERT_NE(made, old);
+  oxtest::KilledWrite write{program, args, dir, image, [&] { oxtest::WriteWholeFile(image, old); },
+                            [&] {
+                              std::vector<uint8_t> now = oxtest::ReadWholeFile(image);
+                              return now == old ? ImageLeft::kOld : now == made ? ImageLeft::kNew : ImageLeft::kTorn;
+                            }};
+  oxtest::KilledRuns runs = oxtest::RunKilledWrites(write, kRuns, seed);
+  EXPECT_EQ(runs.torn, 0) << "first torn at run " << runs.firstTorn;
+  EXPECT_GT(runs.old, 0);
+  EXPECT_GT(runs.fresh, 0);
+  EXPECT_TRUE(runs.cleanAfter);
+  std::printf("%s (seed %u): a whole run %.1f ms; %d runs, %d killed: %d old, %d new, %d torn; %d left a new file\n",
+              label.c_str(), seed, runs.wholeRunMs, runs.runs, runs.killed, runs.old, runs.fresh, runs.torn,
+              runs.leftovers);
+}
+
 }  // namespace
 
 TEST(KilledWrites, AFullDiskImageIsTheOldOrTheNewAfterEveryKill) {
@@ -54,33 +85,7 @@ TEST(KilledWrites, AFullDiskImageIsTheOldOrTheNewAfterEveryKill) {
       {"delete", {"--plugin", plugin, "delete", image, "\"" + listed[7] + "\""}},
       {"add", {"--plugin", plugin, "add", image, src, "added.bin"}},
   };
-  // The moments of the kills differ from run to run anyway; the seed is shown all the same.
-  std::random_device device;
-  for (const Case& c : cases) {
-    const uint32_t seed = device();
-    SCOPED_TRACE(c.what);
-    std::vector<std::string> args = c.args;
-#ifndef _WIN32
-    for (std::string& a : args)  // Windows takes the quotes off; here they are the program's own
-      if (a.size() > 1 && a.front() == '"') a = a.substr(1, a.size() - 2);
-#endif
-    oxtest::WriteWholeFile(image, old);
-    ASSERT_FALSE(oxtest::RunProcessKilledAfter(program, args, dir.path(), 60000000));  // a minute: not killed
-    const std::vector<uint8_t> made = oxtest::ReadWholeFile(image);
-    ASSERT_NE(made, old);
-    oxtest::KilledWrite write{program, args, dir.path(), image, [&] { oxtest::WriteWholeFile(image, old); },
-                              [&] {
-                                std::vector<uint8_t> now = oxtest::ReadWholeFile(image);
-                                return now == old ? ImageLeft::kOld : now == made ? ImageLeft::kNew : ImageLeft::kTorn;
-                              }};
-    oxtest::KilledRuns runs = oxtest::RunKilledWrites(write, kRuns, seed);
-    EXPECT_EQ(runs.torn, 0) << "first torn at run " << runs.firstTorn;
-    EXPECT_GT(runs.old, 0);
-    EXPECT_GT(runs.fresh, 0);
-    EXPECT_TRUE(runs.cleanAfter);
-    std::printf("%s (seed %u): a whole run %.1f ms; %d runs, %d killed: %d old, %d new, %d torn; %d left a new file\n",
-                c.what, seed, runs.wholeRunMs, runs.runs, runs.killed, runs.old, runs.fresh, runs.torn, runs.leftovers);
-  }
+  for (const Case& c : cases) ExpectOldOrNewAfterKills(c.what, dir.path(), image, old, program, c.args);
 }
 
 // The same for a tape of 60 MB (1,000 files of 60,000 bytes): appending a file and deleting
@@ -103,31 +108,7 @@ TEST(KilledWrites, ASixtyMegabyteTapeIsTheOldOrTheNewAfterEveryKill) {
       {"delete", {"--plugin", plugin, "delete", tape, "\"f500.3  EA60 0000 0000 0000 FF 01\""}},
       {"append", {"--plugin", plugin, "add", tape, src, "added.bin"}},
   };
-  std::random_device device;
-  for (const Case& c : cases) {
-    const uint32_t seed = device();
-    SCOPED_TRACE(c.what);
-    std::vector<std::string> args = c.args;
-#ifndef _WIN32
-    for (std::string& a : args)  // Windows takes the quotes off; here they are the program's own
-      if (a.size() > 1 && a.front() == '"') a = a.substr(1, a.size() - 2);
-#endif
-    oxtest::WriteWholeFile(tape, old);
-    ASSERT_FALSE(oxtest::RunProcessKilledAfter(program, args, dir.path(), 60000000));  // a minute: not killed
-    const std::vector<uint8_t> made = oxtest::ReadWholeFile(tape);
-    ASSERT_NE(made, old);
-    oxtest::KilledWrite write{program, args, dir.path(), tape, [&] { oxtest::WriteWholeFile(tape, old); },
-                              [&] {
-                                std::vector<uint8_t> now = oxtest::ReadWholeFile(tape);
-                                return now == old ? ImageLeft::kOld : now == made ? ImageLeft::kNew : ImageLeft::kTorn;
-                              }};
-    oxtest::KilledRuns runs = oxtest::RunKilledWrites(write, kRuns, seed);
-    EXPECT_EQ(runs.torn, 0) << "first torn at run " << runs.firstTorn;
-    EXPECT_GT(runs.old, 0);
-    EXPECT_GT(runs.fresh, 0);
-    EXPECT_TRUE(runs.cleanAfter);
-    std::printf("tape %s (seed %u): a whole run %.1f ms; %d runs, %d killed: %d old, %d new, %d torn; %d left a new file\n",
-                c.what, seed, runs.wholeRunMs, runs.runs, runs.killed, runs.old, runs.fresh, runs.torn, runs.leftovers);
-  }
+  for (const Case& c : cases)
+    ExpectOldOrNewAfterKills(std::string("tape ") + c.what, dir.path(), tape, old, program, c.args);
 }
 #endif

@@ -78,6 +78,40 @@ TEST_F(TapePacking, AppendThatWouldNotListIsUndone) {
   EXPECT_EQ(ListTape(tape_).entries.size(), 43u);
 }
 
+// The check before an append keeps few entries: an early name with no room for a suffix
+// must still be found after many names that have room.
+TEST_F(TapePacking, EarlyNameWithoutRoomForASuffixIsFoundAfterManyOthers) {
+  ox::tape::TapeModule& module = ox::tape::Module();
+  oxtest::ScopedValue<ox::NamingMode> saved(module.naming);
+  const std::string escaped(10, '\x80');  // each byte listed as three characters
+  // The shortest prefixes under which the escaped name is too long for a suffix.
+  WriteWholeFile(tape_, TapeBuilder().File(3, escaped, {1}).File(3, "a", {1}).bytes());
+  for (std::string prefix;; prefix += 'p') {
+    ASSERT_LT(prefix.size(), ox::kFieldPrefixSize);
+    for (auto& p : module.naming.FieldPrefix) strcpy(p, prefix.c_str());
+    if (ListTape(tape_).entries[0].name.size() + 12 > ox::kMaxNameLength) break;
+  }
+  ASSERT_GT(ListTape(tape_).entries[0].name.size() + 12, ox::kMaxNameLength);
+  ASSERT_LE(ListTape(tape_).entries[1].name.size() + 12, ox::kMaxNameLength);
+
+  TapeBuilder many;
+  many.File(3, escaped, {1});
+  for (int i = 0; i < 3000; ++i) many.File(3, "f" + std::to_string(i), {1});
+  const std::vector<uint8_t> original = many.bytes();
+  WriteWholeFile(tape_, original);
+  const std::string early = ListTape(tape_).entries[0].name;
+  Source(early, {2});
+  ox::Status status = ox::Success();
+  ShownBoxes([&] { status = Pack(JoinedNames({early})); });
+  EXPECT_EQ(status.shown(), 1);
+  EXPECT_EQ(ReadWholeFile(tape_), original);
+  // A name with room takes a suffix: that append stands.
+  const std::string f7 = ListTape(tape_).entries[8].name;
+  Source(f7, {2});
+  EXPECT_EQ(PackResult(JoinedNames({f7})), 0);
+  EXPECT_EQ(ListTape(tape_).entries.size(), 3002u);
+}
+
 TEST_F(TapePacking, ExistingTapeIsTestedWholeBeforeAnythingIsWritten) {
   Source("f.bin", {1, 2, 3});
   struct Case {
@@ -88,6 +122,8 @@ TEST_F(TapePacking, ExistingTapeIsTestedWholeBeforeAnythingIsWritten) {
       {"sound", TapeBuilder().File(3, "a", {1}).bytes(), 0},
       {"data with a bad checksum", TapeBuilder().File(3, "a", {1}).BreakSum().File(3, "b", {2}).bytes(), 13},
       {"stray bytes", TapeBuilder().File(3, "a", {1}).Raw({1}).bytes(), 12},
+      {"a bad checksum, then stray bytes: the listing fails first",
+       TapeBuilder().File(3, "a", {1}).BreakSum().File(3, "b", {2}).Raw({1}).bytes(), 12},
       {"header with a bad checksum", TapeBuilder().Header(3, "a", 1).BreakSum().Data({1}).bytes(), 13},
   };
   for (const auto& c : cases) {
