@@ -18,7 +18,8 @@
 namespace plat {
 namespace posix {
 
-static thread_local uint32_t g_lastError = 0;
+// In the static TLS block: a loaded and unloaded plugin leaves no dynamic TLS behind.
+static thread_local uint32_t g_lastError __attribute__((tls_model("initial-exec"))) = 0;
 void SetError(uint32_t code) { g_lastError = code; }
 
 uint32_t ErrorFromErrno(int err) {
