@@ -3,6 +3,7 @@
 // whose load was refused answers every call with a failure and touches nothing. The
 // ANSI and the wide exports convert their strings to the plugin's forms (paths in
 // UTF-8, names as listed) and share everything after that.
+#include "common/export_doors.h"
 #include "common/export_layer.h"
 #include "common/host_api.h"
 #include "common/host_boundary.h"
@@ -23,22 +24,12 @@ namespace {
 
 template <class OpenRecord>
 void* Open(OpenRecord* record) {
-  if (Module().refused) {
-    record->openResult = kHostEOpen;
-    return nullptr;
-  }
-  FromHost path(record->archiveName, FromHost::kText, FromHost::kPathAsGiven);
-  if (path.failed()) {
-    record->openResult = FinishExport(OutOfMemory());
-    return nullptr;
-  }
-  if (!path.get()) {
-    record->openResult = kHostEOpen;
-    return nullptr;
-  }
-  DiskImage* image = nullptr;
-  record->openResult = FinishExport(disk::OpenArchive(path.get(), Module().settings, &image));
-  return image;
+  return OpenDoor(Module(), record, [](const char* path, void** opened) {
+    DiskImage* image = nullptr;
+    OX_TRY(disk::OpenArchive(path, Module().settings, &image));
+    *opened = image;
+    return Success();
+  });
 }
 
 template <class Record>
@@ -56,36 +47,29 @@ int FillHeaderEx(void* handle, Record* record) {
 
 template <class Char>
 int Process(void* handle, int operation, Char* destPath, Char* destName) {
-  if (!handle) return kNoHandleRead;
-  FromHost path(destPath, FromHost::kText, FromHost::kPathAsGiven);
-  FromHost name(destName, FromHost::kText, FromHost::kPathAsGiven);
-  if (path.failed() || name.failed()) return FinishExport(OutOfMemory());
-  return FinishExport(disk::ProcessFile(static_cast<DiskImage*>(handle), operation, path.get(), name.get()));
+  return ProcessDoor(handle, destPath, destName, [&](const char* path, const char* name) {
+    return disk::ProcessFile(static_cast<DiskImage*>(handle), operation, path, name);
+  });
 }
 
-// The names of the list are paths in the file system; the sub-path names directories as listed.
 template <class Char>
 int Pack(Char* packedFile, Char* subPath, Char* srcPath, Char* addList, int flags) {
-  if (Module().refused || !packedFile) return kHostEOpen;
-  FromHost packed(packedFile, FromHost::kText, FromHost::kPath), sub(subPath, FromHost::kText, FromHost::kNames),
-      src(srcPath, FromHost::kText, FromHost::kPath), names(addList, FromHost::kList, FromHost::kPath);
-  if (packed.failed() || sub.failed() || src.failed() || names.failed()) return FinishExport(OutOfMemory());
-  return FinishExport(disk::PackFiles(packed.get(), sub.get(), src.get(), names.get(), flags, Module()));
+  return PackDoor(Module(), packedFile, subPath, srcPath, addList,
+                  [flags](const char* packed, const char* sub, const char* src, const char* names) {
+                    return disk::PackFiles(packed, sub, src, names, flags, Module());
+                  });
 }
 
 template <class Char>
 int Delete(Char* packedFile, Char* deleteList) {
-  if (Module().refused || !packedFile) return kHostEOpen;
-  FromHost packed(packedFile, FromHost::kText, FromHost::kPath), names(deleteList, FromHost::kList, FromHost::kNames);
-  if (packed.failed() || names.failed()) return FinishExport(OutOfMemory());
-  return FinishExport(disk::DeleteFiles(packed.get(), names.get(), Module().settings));
+  return DeleteDoor(Module(), packedFile, deleteList, [](const char* packed, const char* names) {
+    return disk::DeleteFiles(packed, names, Module().settings);
+  });
 }
 
 template <class Char>
 int CanHandle(Char* fileName) {
-  if (Module().refused || !fileName) return 0;
-  FromHost path(fileName, FromHost::kText, FromHost::kPathAsGiven);
-  return !path.failed() && DiskHoldsSomething(path.get()) ? 1 : 0;
+  return CanHandleDoor(Module(), fileName, DiskHoldsSomething);
 }
 
 }  // namespace
@@ -158,22 +142,4 @@ OX_EXPORT void OX_HOSTCALL ConfigurePacker(void* parent, void*) {
   if (Module().refused) return;
   OptionsDialog options(Module().settings, Module().paths.ConfigFilePath);
   plat::RunDialog(Module().instance, dialog::kOptionsDialog, parent, options, dialog::kCancel);
-}
-
-// One function serves every callback setter: the plugin reports no progress and asks for
-// no volume. Linux hosts pass the handle -1 before packing and deleting, and call both
-// the ANSI and the wide setters; all is accepted.
-static void IgnoreCallback(void*, void*) {}
-
-OX_EXPORT void OX_HOSTCALL SetChangeVolProc(void* handle, host::ChangeVolProc proc) {
-  IgnoreCallback(handle, reinterpret_cast<void*>(proc));
-}
-OX_EXPORT void OX_HOSTCALL SetProcessDataProc(void* handle, host::ProcessDataProc proc) {
-  IgnoreCallback(handle, reinterpret_cast<void*>(proc));
-}
-OX_EXPORT void OX_HOSTCALL SetChangeVolProcW(void* handle, host::ChangeVolProcW proc) {
-  IgnoreCallback(handle, reinterpret_cast<void*>(proc));
-}
-OX_EXPORT void OX_HOSTCALL SetProcessDataProcW(void* handle, host::ProcessDataProcW proc) {
-  IgnoreCallback(handle, reinterpret_cast<void*>(proc));
 }

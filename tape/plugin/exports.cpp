@@ -3,6 +3,7 @@
 // was refused answers every call with a failure and touches nothing. The ANSI and the
 // wide exports convert their strings to the plugin's forms (paths in UTF-8, names as
 // listed) and share everything after that.
+#include "common/export_doors.h"
 #include "common/export_layer.h"
 #include "common/host_api.h"
 #include "common/host_boundary.h"
@@ -30,25 +31,17 @@ constexpr int kPackerCaps = host::kCapsNew | host::kCapsModify | host::kCapsMult
 
 template <class OpenRecord>
 void* Open(OpenRecord* archiveData) {
-  if (Module().refused) {
-    archiveData->openResult = kHostEOpen;
-    return nullptr;
-  }
-  FromHost path(archiveData->archiveName, FromHost::kText, FromHost::kPathAsGiven);
-  if (path.failed() || !path.get()) {
-    archiveData->openResult = path.failed() ? FinishExport(OutOfMemory()) : kHostEOpen;
-    return nullptr;
-  }
-  TapeImage* image = nullptr;
-  Status opened = OpenTapeImage(path.get(), kReadAccess, Module().naming, &image);
-  // The ANSI record names the archive in its own form.
-  if (image && !Utf8ToAnsi(image->archiveName, image->record.archiveName, sizeof image->record.archiveName)) {
-    (void)CloseTapeImage(image);  // nothing was written: the failure to report is memory's
-    image = nullptr;
-    opened = OutOfMemory();
-  }
-  archiveData->openResult = FinishExport(opened);
-  return image;
+  return OpenDoor(Module(), archiveData, [](const char* path, void** opened) {
+    TapeImage* image = nullptr;
+    OX_TRY(OpenTapeImage(path, kReadAccess, Module().naming, &image));
+    // The ANSI record names the archive in its own form.
+    if (!Utf8ToAnsi(image->archiveName, image->record.archiveName, sizeof image->record.archiveName)) {
+      (void)CloseTapeImage(image);  // nothing was written: the failure to report is memory's
+      return OutOfMemory();
+    }
+    *opened = image;
+    return Success();
+  });
 }
 
 template <class Record>
@@ -65,35 +58,29 @@ int FillHeaderEx(void* handle, Record* headerData) {
 
 template <class Char>
 int Process(void* handle, int operation, Char* destPath, Char* destName) {
-  if (!handle) return kNoHandleRead;
-  FromHost path(destPath, FromHost::kText, FromHost::kPathAsGiven);
-  FromHost name(destName, FromHost::kText, FromHost::kPathAsGiven);
-  if (path.failed() || name.failed()) return FinishExport(OutOfMemory());
-  return FinishExport(ProcessTapeEntry(static_cast<TapeImage*>(handle), operation, path.get(), name.get()));
+  return ProcessDoor(handle, destPath, destName, [&](const char* path, const char* name) {
+    return ProcessTapeEntry(static_cast<TapeImage*>(handle), operation, path, name);
+  });
 }
 
 template <class Char>
 int Pack(Char* packedFile, Char* subPath, Char* srcPath, Char* addList, int flags) {
-  if (Module().refused || !packedFile) return kHostEOpen;
-  FromHost packed(packedFile, FromHost::kText, FromHost::kPath), sub(subPath, FromHost::kText, FromHost::kNames),
-      src(srcPath, FromHost::kText, FromHost::kPath), names(addList, FromHost::kList, FromHost::kPath);
-  if (packed.failed() || sub.failed() || src.failed() || names.failed()) return FinishExport(OutOfMemory());
-  return FinishExport(PackTapeFiles(packed.get(), sub.get(), src.get(), names.get(), flags, Module().naming));
+  return PackDoor(Module(), packedFile, subPath, srcPath, addList,
+                  [flags](const char* packed, const char* sub, const char* src, const char* names) {
+                    return PackTapeFiles(packed, sub, src, names, flags, Module().naming);
+                  });
 }
 
 template <class Char>
 int Delete(Char* packedFile, Char* deleteList) {
-  if (Module().refused || !packedFile) return kHostEOpen;
-  FromHost packed(packedFile, FromHost::kText, FromHost::kPath), names(deleteList, FromHost::kList, FromHost::kNames);
-  if (packed.failed() || names.failed()) return FinishExport(OutOfMemory());
-  return FinishExport(DeleteTapeFiles(packed.get(), names.get(), Module().naming));
+  return DeleteDoor(Module(), packedFile, deleteList, [](const char* packed, const char* names) {
+    return DeleteTapeFiles(packed, names, Module().naming);
+  });
 }
 
 template <class Char>
 int CanHandle(Char* fileName) {
-  if (Module().refused || !fileName) return 0;
-  FromHost path(fileName, FromHost::kText, FromHost::kPathAsGiven);
-  return !path.failed() && TapeHoldsSomething(path.get()) ? 1 : 0;
+  return CanHandleDoor(Module(), fileName, TapeHoldsSomething);
 }
 
 }  // namespace
@@ -168,27 +155,4 @@ OX_EXPORT void OX_HOSTCALL ConfigurePacker(void* parent, void* dllInstance) {
   if (module.refused) return;
   TapeOptionsDialog options(&module.naming, module.paths.ConfigFilePath);
   plat::RunDialog(module.instance, dialog::kOptionsDialog, parent, options, dialog::kCancel);
-}
-
-// The plugin never reports progress and never asks for another volume (Linux hosts
-// pass the handle -1 here before packing and deleting, and call both the ANSI and the
-// wide setters).
-OX_EXPORT void OX_HOSTCALL SetChangeVolProc(void* handle, host::ChangeVolProc callback) {
-  (void)handle;
-  (void)callback;
-}
-
-OX_EXPORT void OX_HOSTCALL SetProcessDataProc(void* handle, host::ProcessDataProc callback) {
-  (void)handle;
-  (void)callback;
-}
-
-OX_EXPORT void OX_HOSTCALL SetChangeVolProcW(void* handle, host::ChangeVolProcW callback) {
-  (void)handle;
-  (void)callback;
-}
-
-OX_EXPORT void OX_HOSTCALL SetProcessDataProcW(void* handle, host::ProcessDataProcW callback) {
-  (void)handle;
-  (void)callback;
 }
