@@ -48,10 +48,12 @@ Status TestDataBlock(TapeWindow& tape, const TapeBlock& block, TapeListing* list
   return Success();
 }
 
-// The entry a block makes: a new one, or in a check the last one again when nothing needs it.
+// The entry a block makes, zeroed: a new one, or in a check the last one again when
+// nothing needs it.
 Status NewEntry(TapeListing* listing, TapeEntry** entry) {
   if (listing->lastIsScratch) {
     *entry = &listing->entries[listing->entries.count() - 1];
+    **entry = TapeEntry{};
   } else {
     OX_TRY(listing->entries.Append(entry));
   }
