@@ -108,10 +108,11 @@ class DiskWriteFaults : public testing::Test {
     oxtest::MakeFile(src_ + "/GAMES/SUB/b.bin", {7});
     oxtest::MakeFile(src_ + "/c.bin", oxtest::Pattern(3000, 2));
     oxtest::MakeFile(src_ + "/empty.bin", {});
-    // One date for the sources of every call: the images made from them do not depend on
-    // when each call's sources were made.
+    // One date for the source files of every call: the files added from them do not depend
+    // on when each call's sources were made (new directories take the clock's date).
     static const fs::file_time_type kSourceTime = fs::file_time_type::clock::now() - std::chrono::hours(24);
-    for (const auto& entry : fs::recursive_directory_iterator(src_)) fs::last_write_time(entry.path(), kSourceTime);
+    for (const auto& entry : fs::recursive_directory_iterator(src_))
+      if (entry.is_regular_file()) fs::last_write_time(entry.path(), kSourceTime);
   }
   Outcome Run(Call call) {
     switch (call) {
