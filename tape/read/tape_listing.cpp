@@ -51,7 +51,7 @@ Status TestDataBlock(TapeWindow& tape, const TapeBlock& block, TapeListing* list
 // The entry a block makes, zeroed: a new one, or in a check the last one again when
 // nothing needs it.
 Status NewEntry(TapeListing* listing, TapeEntry** entry) {
-  if (listing->lastIsScratch) {
+  if (listing->checking && listing->lastIsScratch) {
     *entry = &listing->entries[listing->entries.count() - 1];
     **entry = TapeEntry{};
   } else {

@@ -41,7 +41,7 @@ struct TapeListing {
   // counted) and the last one, which data may still join. It tests each data block as it
   // passes. Otherwise every entry is kept and every duplicate numbered, as the host lists them.
   bool checking = false;
-  bool lastIsScratch = false;  // checking: the next entry may take the last one's place
+  bool lastIsScratch = false;  // while checking: the next entry may take the last one's place
   Status pending = Success();  // a suffix that does not fit, reported once the blocks are sound
   Status damaged = Success();  // checking: the first data block whose checksum fails, reported last
 };

@@ -110,7 +110,6 @@ Status WriteNewTape(ReplacingWrite& image, const TapeFormat& format, const Namin
 Status CheckExtended(ReplacingWrite& image, TapeListing* listing, const EntryArray<Promised>& promised) {
   // The appended entries are kept after the old tape's last one (the blocks were just made).
   listing->checking = false;
-  listing->lastIsScratch = false;
   const uint32_t earlier = listing->entries.count();
   const uint64_t from = image.imageSize() ? image.imageSize() : listing->format->firstBlock;
   if (image.written() >= kMaxImageBytes) return HostCode(kHostEOpen);
