@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ googletest libbenchmark-dev
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64
   wine64 xvfb xauth xdotool imagemagick tzdata time clang-14 libclang-rt-14-dev
-  dpkg-dev binutils unzip)
+  dpkg-dev binutils unzip fuse-emulator-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

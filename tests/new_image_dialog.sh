@@ -7,11 +7,11 @@ set -u
 host=$1 plugin=$2
 . "$(dirname "$0")/skip_or_fail.sh"
 if [ -z "${DISPLAY:-}" ] || ! command -v xdotool >/dev/null; then
-  skip_or_fail "needs a display and xdotool"
+  skip_or_fail "needs a display and xdotool (packages xvfb and xdotool; scripts/install-deps.sh installs them)"
 fi
 export WINEDEBUG=-all WINEPREFIX=${WINEPREFIX:-$HOME/.wine-oxwen}
 wine=/usr/lib/wine/wine64
-[ -x "$wine" ] || skip_or_fail "$wine is missing"
+[ -x "$wine" ] || skip_or_fail "$wine is missing (package wine64; scripts/install-deps.sh installs it)"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 winpath() { echo "Z:${1//\//\\}"; }

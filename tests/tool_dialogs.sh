@@ -7,13 +7,13 @@ set -u
 tool=$1 disk=$2 tape=$3
 . "$(dirname "$0")/skip_or_fail.sh"
 if [ -z "${DISPLAY:-}" ] || ! command -v xdotool >/dev/null; then
-  skip_or_fail "needs a display and xdotool"
+  skip_or_fail "needs a display and xdotool (packages xvfb and xdotool; scripts/install-deps.sh installs them)"
 fi
 export WINEDEBUG=-all WINEPREFIX=${WINEPREFIX:-$HOME/.wine-oxwen}
 # A box nobody answers would hang the run: boxes go to standard error.
 export OXWEN_MESSAGE_BOXES=stderr
 wine=/usr/lib/wine/wine64
-[ -x "$wine" ] || skip_or_fail "$wine is missing"
+[ -x "$wine" ] || skip_or_fail "$wine is missing (package wine64; scripts/install-deps.sh installs it)"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 winpath() { echo "Z:${1//\//\\}"; }

@@ -40,7 +40,7 @@ class ProfileExchange : public testing::Test {
       OX_SKIP_OR_FAIL("the 64-bit Windows probe " OX_WIN64_PROFILE_PROBE
                       " is missing: build it with ./scripts/build-one.sh win64 --tests (scripts/test.sh does)");
     }
-    if (access(kWine, X_OK) != 0) OX_SKIP_OR_FAIL(kWine << " is missing: the Windows side cannot run");
+    if (access(kWine, X_OK) != 0) OX_SKIP_OR_FAIL(kWine << " is missing (package wine64; scripts/install-deps.sh installs it): the Windows side cannot run");
   }
 
   // Runs the probe; its output goes to files, because wine's helper processes inherit

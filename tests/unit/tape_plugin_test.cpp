@@ -400,7 +400,7 @@ TEST_F(TapePlugin, SampleArchivalTapes) {
 #endif
   }
 #ifndef _WIN32
-  if (system("command -v tapeconv >/dev/null") != 0) OX_SKIP_OR_FAIL("no tapeconv to compare with");
+  if (system("command -v tapeconv >/dev/null") != 0) OX_SKIP_OR_FAIL("no tapeconv to compare with (package fuse-emulator-utils; scripts/install-deps.sh installs it)");
   EXPECT_GE(compared, 20);
 #endif
 }
