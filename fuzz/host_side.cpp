@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "common/host_api.h"
+#include "common/host/host_api.h"
 #include "shown_messages.h"
 
 namespace fs = std::filesystem;

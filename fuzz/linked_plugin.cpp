@@ -1,5 +1,5 @@
 // Binds the exports of whichever plugin this target is linked with.
-#include "common/host_api.h"
+#include "common/host/host_api.h"
 #include "plugin_under_test.h"
 
 using namespace ox::host;

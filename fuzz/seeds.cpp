@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/bytes.h"
+#include "common/base/bytes.h"
 #include "disk/image/layout.h"
 #include "fuzz_input.h"
 #include "image_builder.h"

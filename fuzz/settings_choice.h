@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "common/settings.h"
+#include "common/settings/settings.h"
 
 namespace oxfuzz {
 

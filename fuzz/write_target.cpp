@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "common/host_api.h"
-#include "common/replacing_write.h"
+#include "common/host/host_api.h"
+#include "common/writing/replacing_write.h"
 #include "fuzz_input.h"
 #include "host_side.h"
 #include "plugin_under_test.h"

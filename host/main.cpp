@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "common/text_forms.h"
-#include "common/utf.h"
+#include "common/text/text_forms.h"
+#include "common/text/utf.h"
 #include "platform/file.h"
 #include "plugin.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "common/installed_plugins.h"
-#include "common/utf.h"
+#include "common/host/installed_plugins.h"
+#include "common/text/utf.h"
 #include "platform/file.h"
 #include "platform/module.h"
 

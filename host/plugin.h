@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "common/host_api.h"
+#include "common/host/host_api.h"
 
 namespace oxhost {
 

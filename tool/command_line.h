@@ -1,6 +1,6 @@
 // The tool's command line: the text after the program name, split into arguments.
 #pragma once
-#include "common/alloc.h"
+#include "common/base/alloc.h"
 
 namespace ox::tool {
 

@@ -6,7 +6,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "common/utf.h"
+#include "common/text/utf.h"
 #include "tool/messages.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "tool/messages.h"
 
-#include "common/status.h"
+#include "common/base/status.h"
 #include "platform/ui.h"
 
 namespace ox::tool {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/utf.h"
+#include "common/text/utf.h"
 
 namespace ox::tool {
 

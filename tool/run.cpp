@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/config_choice.h"
-#include "common/host_api.h"
-#include "common/installed_plugins.h"
-#include "common/settings.h"
-#include "common/text_forms.h"
-#include "common/utf.h"
+#include "common/settings/config_choice.h"
+#include "common/host/host_api.h"
+#include "common/host/installed_plugins.h"
+#include "common/settings/settings.h"
+#include "common/text/text_forms.h"
+#include "common/text/utf.h"
 #include "platform/file.h"
 #include "platform/profile.h"
 #include "tool/command_line.h"

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "common/bytes.h"
+#include "common/base/bytes.h"
 #include "disk/image/layout.h"
 #include "disk/image/volume.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/bytes.h"
+#include "common/base/bytes.h"
 
 namespace ox::disk {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "common/status.h"
+#include "common/base/status.h"
 #include "disk/image/layout.h"
 
 namespace ox::disk {

@@ -1,7 +1,7 @@
 // The disk plugin's module-wide state: set up when the module is loaded, alive until it is unloaded.
 #pragma once
-#include "common/plugin_module.h"
-#include "common/settings.h"
+#include "common/exports/plugin_module.h"
+#include "common/settings/settings.h"
 
 namespace ox::disk {
 

@@ -3,13 +3,13 @@
 // whose load was refused answers every call with a failure and touches nothing. The
 // ANSI and the wide exports convert their strings to the plugin's forms (paths in
 // UTF-8, names as listed) and share everything after that.
-#include "common/export_doors.h"
-#include "common/export_layer.h"
-#include "common/host_api.h"
-#include "common/host_boundary.h"
-#include "common/host_text.h"
-#include "common/naming_dialog.h"
-#include "common/plugin_entry.h"
+#include "common/exports/export_doors.h"
+#include "common/exports/export_layer.h"
+#include "common/host/host_api.h"
+#include "common/host/host_boundary.h"
+#include "common/host/host_text.h"
+#include "common/naming/naming_dialog.h"
+#include "common/exports/plugin_entry.h"
 #include "disk/write/delete_files.h"
 #include "disk/read/disk_detect.h"
 #include "disk/read/disk_image.h"

@@ -1,7 +1,7 @@
 // The new disk image dialog (resource 104): a disk format and a boot configuration.
 #pragma once
-#include "common/dialog_ids.h"
-#include "common/settings.h"
+#include "common/host/dialog_ids.h"
+#include "common/settings/settings.h"
 #include "platform/dialog.h"
 
 namespace ox::disk {

@@ -1,6 +1,6 @@
 #include "disk/plugin/options_dialog.h"
 
-#include "common/naming_dialog.h"
+#include "common/naming/naming_dialog.h"
 
 namespace ox::disk {
 

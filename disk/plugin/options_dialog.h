@@ -1,7 +1,7 @@
 // The disk plugin's options dialog: directory view and naming.
 #pragma once
-#include "common/dialog_ids.h"
-#include "common/settings.h"
+#include "common/host/dialog_ids.h"
+#include "common/settings/settings.h"
 #include "platform/dialog.h"
 
 namespace ox::disk {

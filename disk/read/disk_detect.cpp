@@ -1,6 +1,6 @@
 #include "disk/read/disk_detect.h"
 
-#include "common/utf.h"
+#include "common/text/utf.h"
 #include "disk/image/layout.h"
 #include "disk/image/volume.h"
 #include "platform/file.h"

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "common/alloc.h"
-#include "common/bytes.h"
-#include "common/dos_time.h"
-#include "common/host_boundary.h"
-#include "common/settings.h"
-#include "common/text_forms.h"
+#include "common/base/alloc.h"
+#include "common/base/bytes.h"
+#include "common/base/dos_time.h"
+#include "common/host/host_boundary.h"
+#include "common/settings/settings.h"
+#include "common/text/text_forms.h"
 #include "disk/tree/directory_tree.h"
 #include "disk/tree/entry_listing.h"
 #include "disk/tree/tree_node.h"

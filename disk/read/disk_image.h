@@ -2,10 +2,10 @@
 #pragma once
 #include <cstdint>
 
-#include "common/host_api.h"
-#include "common/process_outcome.h"
-#include "common/settings.h"
-#include "common/status.h"
+#include "common/host/host_api.h"
+#include "common/host/process_outcome.h"
+#include "common/settings/settings.h"
+#include "common/base/status.h"
 #include "disk/tree/directory_tree.h"
 #include "disk/tree/entry_listing.h"
 #include "disk/image/volume.h"

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "common/alloc.h"
+#include "common/base/alloc.h"
 
 namespace ox::disk {
 

@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
-#include "common/pointer_list.h"
-#include "common/status.h"
+#include "common/base/pointer_list.h"
+#include "common/base/status.h"
 #include "disk/tree/index_stack.h"
 #include "disk/image/layout.h"
 

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/bytes.h"
-#include "common/listed_record.h"
-#include "common/alloc.h"
-#include "common/sorted_name_count.h"
-#include "common/naming.h"
+#include "common/base/bytes.h"
+#include "common/listing/listed_record.h"
+#include "common/base/alloc.h"
+#include "common/listing/sorted_name_count.h"
+#include "common/naming/naming.h"
 #include "disk/tree/directory_tree.h"
 #include "disk/image/layout.h"
 #include "disk/tree/tree_node.h"

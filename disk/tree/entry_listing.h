@@ -3,12 +3,12 @@
 #pragma once
 #include <cstdint>
 
-#include "common/entry_array.h"
-#include "common/host_api.h"
-#include "common/naming.h"
-#include "common/pointer_list.h"
-#include "common/status.h"
-#include "common/text_arena.h"
+#include "common/listing/entry_array.h"
+#include "common/host/host_api.h"
+#include "common/naming/naming.h"
+#include "common/base/pointer_list.h"
+#include "common/base/status.h"
+#include "common/listing/text_arena.h"
 
 namespace ox::disk {
 

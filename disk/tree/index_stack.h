@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
-#include "common/growable_array.h"
-#include "common/status.h"
+#include "common/base/growable_array.h"
+#include "common/base/status.h"
 
 namespace ox::disk {
 

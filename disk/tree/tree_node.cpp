@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
-#include "common/alloc.h"
-#include "common/bytes.h"
+#include "common/base/alloc.h"
+#include "common/base/bytes.h"
 #include "disk/image/directory_table.h"
 
 namespace ox::disk {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "common/host_api.h"
-#include "common/text_forms.h"
+#include "common/host/host_api.h"
+#include "common/text/text_forms.h"
 #include "disk/tree/directory_tree.h"
 #include "disk/tree/entry_listing.h"
 #include "disk/write/file_entry.h"

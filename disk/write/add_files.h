@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/settings.h"
-#include "common/status.h"
+#include "common/settings/settings.h"
+#include "common/base/status.h"
 #include "disk/image/volume.h"
 
 namespace ox::disk {

@@ -1,6 +1,6 @@
 #include "disk/write/delete_entry.h"
 
-#include "common/bytes.h"
+#include "common/base/bytes.h"
 #include "disk/image/directory_table.h"
 #include "disk/image/layout.h"
 

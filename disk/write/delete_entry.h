@@ -2,7 +2,7 @@
 // rather than erases: an entry or a directory slot loses its in-use mark, the sectors
 // of its chain lose their in-use bit and keep their links.
 #pragma once
-#include "common/status.h"
+#include "common/base/status.h"
 #include "disk/tree/directory_tree.h"
 #include "disk/tree/tree_node.h"
 

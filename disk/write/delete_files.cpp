@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "common/alloc.h"
-#include "common/naming.h"
+#include "common/base/alloc.h"
+#include "common/naming/naming.h"
 #include "disk/write/delete_entry.h"
 #include "disk/tree/directory_tree.h"
 #include "disk/tree/entry_listing.h"

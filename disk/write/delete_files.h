@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "common/settings.h"
-#include "common/status.h"
+#include "common/settings/settings.h"
+#include "common/base/status.h"
 
 namespace ox::disk {
 

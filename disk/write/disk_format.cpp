@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/bytes.h"
+#include "common/base/bytes.h"
 #include "platform/time.h"
 
 namespace ox::disk {

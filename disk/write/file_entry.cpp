@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "common/bytes.h"
-#include "common/dos_time.h"
-#include "common/naming.h"
+#include "common/base/bytes.h"
+#include "common/base/dos_time.h"
+#include "common/naming/naming.h"
 #include "disk/image/directory_table.h"
 #include "disk/image/layout.h"
 #include "platform/time.h"

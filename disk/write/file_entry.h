@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/settings.h"
-#include "common/status.h"
+#include "common/settings/settings.h"
+#include "common/base/status.h"
 #include "disk/tree/tree_node.h"
 
 namespace ox::disk {

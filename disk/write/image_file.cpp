@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/alloc.h"
+#include "common/base/alloc.h"
 #include "disk/image/layout.h"
 
 namespace ox::disk {

@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
-#include "common/replacing_write.h"
-#include "common/status.h"
+#include "common/writing/replacing_write.h"
+#include "common/base/status.h"
 #include "platform/file.h"
 
 namespace ox::disk {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/alloc.h"
+#include "common/base/alloc.h"
 #include "disk/tree/directory_tree.h"
 #include "disk/tree/entry_listing.h"
 #include "disk/image/layout.h"

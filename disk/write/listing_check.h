@@ -4,10 +4,10 @@
 #pragma once
 #include <cstdint>
 
-#include "common/listing_promise.h"
-#include "common/naming.h"
-#include "common/settings.h"
-#include "common/status.h"
+#include "common/writing/listing_promise.h"
+#include "common/naming/naming.h"
+#include "common/settings/settings.h"
+#include "common/base/status.h"
 
 namespace ox::disk {
 

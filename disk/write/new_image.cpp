@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "common/host_api.h"
-#include "common/utf.h"
+#include "common/host/host_api.h"
+#include "common/text/utf.h"
 #include "disk/write/add_files.h"
 #include "disk/write/directory_scan.h"
 #include "disk/plugin/new_image_dialog.h"

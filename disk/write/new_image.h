@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/status.h"
+#include "common/base/status.h"
 #include "disk/write/disk_format.h"
 #include "disk/plugin/disk_module.h"
 #include "disk/image/volume.h"

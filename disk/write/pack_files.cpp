@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "common/alloc.h"
-#include "common/host_api.h"
-#include "common/text_forms.h"
+#include "common/base/alloc.h"
+#include "common/host/host_api.h"
+#include "common/text/text_forms.h"
 #include "disk/write/add_files.h"
 #include "disk/write/image_file.h"
 #include "disk/write/listing_check.h"

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "common/status.h"
+#include "common/base/status.h"
 #include "disk/plugin/disk_module.h"
 
 namespace ox::disk {

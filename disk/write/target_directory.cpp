@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "common/alloc.h"
-#include "common/bytes.h"
-#include "common/dos_time.h"
-#include "common/naming.h"
+#include "common/base/alloc.h"
+#include "common/base/bytes.h"
+#include "common/base/dos_time.h"
+#include "common/naming/naming.h"
 #include "disk/image/directory_table.h"
 #include "disk/tree/directory_tree.h"
 #include "disk/tree/entry_listing.h"

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/settings.h"
-#include "common/status.h"
+#include "common/settings/settings.h"
+#include "common/base/status.h"
 #include "disk/tree/directory_tree.h"
 #include "disk/tree/tree_node.h"
 

@@ -1,6 +1,6 @@
 // The plain tape format: blocks laid end to end from offset 0, each a 16-bit length L
 // (flag, body and checksum), then those L bytes. Every block carries data.
-#include "common/bytes.h"
+#include "common/base/bytes.h"
 #include "tape/format/tape_format.h"
 
 namespace ox::tape {

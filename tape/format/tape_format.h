@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "common/status.h"
+#include "common/base/status.h"
 #include "tape/format/tape_window.h"
 
 namespace ox::tape {

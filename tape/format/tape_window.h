@@ -6,8 +6,8 @@
 #pragma once
 #include <cstdint>
 
-#include "common/alloc.h"
-#include "common/status.h"
+#include "common/base/alloc.h"
+#include "common/base/status.h"
 #include "platform/file.h"
 
 namespace ox::tape {

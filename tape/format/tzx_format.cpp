@@ -1,6 +1,6 @@
 #include "tape/format/tzx_format.h"
 
-#include "common/bytes.h"
+#include "common/base/bytes.h"
 #include "tape/format/tape_format.h"
 
 namespace ox::tape {

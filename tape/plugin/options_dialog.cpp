@@ -1,6 +1,6 @@
 #include "tape/plugin/options_dialog.h"
 
-#include "common/naming_dialog.h"
+#include "common/naming/naming_dialog.h"
 
 namespace ox::tape {
 

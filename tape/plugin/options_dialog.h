@@ -1,8 +1,8 @@
 // The behaviour of the options dialog: the naming mode's check boxes and prefix boxes,
 // a restart hint while they differ from the live mode, and "Save && Apply".
 #pragma once
-#include "common/dialog_ids.h"
-#include "common/settings.h"
+#include "common/host/dialog_ids.h"
+#include "common/settings/settings.h"
 #include "platform/dialog.h"
 
 namespace ox::tape {

@@ -1,8 +1,8 @@
 // The tape plugin's module-wide state: set up when the module is loaded, alive until
 // it is unloaded, read by every operation and changed only by the options dialog.
 #pragma once
-#include "common/plugin_module.h"
-#include "common/settings.h"
+#include "common/exports/plugin_module.h"
+#include "common/settings/settings.h"
 
 namespace ox::tape {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/naming.h"
+#include "common/naming/naming.h"
 
 namespace ox::tape {
 

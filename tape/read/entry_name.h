@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "common/naming.h"
-#include "common/status.h"
+#include "common/naming/naming.h"
+#include "common/base/status.h"
 
 namespace ox::tape {
 

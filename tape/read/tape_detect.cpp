@@ -1,6 +1,6 @@
 #include "tape/read/tape_detect.h"
 
-#include "common/utf.h"
+#include "common/text/utf.h"
 #include "platform/file.h"
 #include "tape/format/tape_format.h"
 #include "tape/read/tape_image.h"

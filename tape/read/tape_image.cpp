@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "common/alloc.h"
-#include "common/dos_time.h"
-#include "common/listed_record.h"
-#include "common/utf.h"
+#include "common/base/alloc.h"
+#include "common/base/dos_time.h"
+#include "common/listing/listed_record.h"
+#include "common/text/utf.h"
 
 namespace ox::tape {
 

@@ -4,11 +4,11 @@
 #pragma once
 #include <cstdint>
 
-#include "common/alloc.h"
-#include "common/host_api.h"
-#include "common/naming.h"
-#include "common/settings.h"
-#include "common/status.h"
+#include "common/base/alloc.h"
+#include "common/host/host_api.h"
+#include "common/naming/naming.h"
+#include "common/settings/settings.h"
+#include "common/base/status.h"
 #include "platform/file.h"
 #include "tape/read/tape_listing.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/alloc.h"
+#include "common/base/alloc.h"
 #include "tape/read/entry_name.h"
 
 namespace ox::tape {

@@ -5,11 +5,11 @@
 #pragma once
 #include <cstdint>
 
-#include "common/entry_array.h"
-#include "common/host_api.h"
-#include "common/naming.h"
-#include "common/sorted_name_count.h"
-#include "common/status.h"
+#include "common/listing/entry_array.h"
+#include "common/host/host_api.h"
+#include "common/naming/naming.h"
+#include "common/listing/sorted_name_count.h"
+#include "common/base/status.h"
 #include "tape/format/tape_format.h"
 #include "tape/format/tape_window.h"
 

@@ -1,9 +1,9 @@
 #include "tape/read/tape_reading.h"
 
-#include "common/dos_time.h"
-#include "common/host_boundary.h"
-#include "common/listed_record.h"
-#include "common/status.h"
+#include "common/base/dos_time.h"
+#include "common/host/host_boundary.h"
+#include "common/listing/listed_record.h"
+#include "common/base/status.h"
 #include "platform/file.h"
 #include "tape/format/tape_format.h"
 

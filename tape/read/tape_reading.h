@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "common/host_api.h"
-#include "common/process_outcome.h"
+#include "common/host/host_api.h"
+#include "common/host/process_outcome.h"
 #include "tape/read/tape_image.h"
 
 namespace ox::tape {

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "common/alloc.h"
-#include "common/entry_array.h"
-#include "common/replacing_write.h"
-#include "common/utf.h"
+#include "common/base/alloc.h"
+#include "common/listing/entry_array.h"
+#include "common/writing/replacing_write.h"
+#include "common/text/utf.h"
 #include "platform/file.h"
 #include "platform/time.h"
 #include "tape/format/tape_format.h"

@@ -2,8 +2,8 @@
 // checked, and so is what the tape will list, before the new tape, without the deleted
 // entries' blocks, is written beside the image and put in its place.
 #pragma once
-#include "common/naming.h"
-#include "common/status.h"
+#include "common/naming/naming.h"
+#include "common/base/status.h"
 
 namespace ox::tape {
 

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "common/alloc.h"
-#include "common/bytes.h"
-#include "common/entry_array.h"
-#include "common/naming.h"
-#include "common/dos_time.h"
-#include "common/replacing_write.h"
-#include "common/text_forms.h"
+#include "common/base/alloc.h"
+#include "common/base/bytes.h"
+#include "common/listing/entry_array.h"
+#include "common/naming/naming.h"
+#include "common/base/dos_time.h"
+#include "common/writing/replacing_write.h"
+#include "common/text/text_forms.h"
 #include "platform/file.h"
 #include "tape/read/entry_name.h"
 #include "tape/format/tape_format.h"

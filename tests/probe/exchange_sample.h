@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "common/settings.h"
+#include "common/settings/settings.h"
 #include "platform/profile.h"
 
 namespace oxprobe {

@@ -1,4 +1,4 @@
-#include "common/export_layer.h"
+#include "common/exports/export_layer.h"
 #include "disk_write.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <ostream>
 
-#include "common/bytes.h"
+#include "common/base/bytes.h"
 #include "disk/write/delete_files.h"
 #include "disk/read/disk_image.h"
 #include "disk/tree/entry_listing.h"

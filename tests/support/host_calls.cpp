@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "common/host_api.h"
-#include "common/text_forms.h"
-#include "common/utf.h"
+#include "common/host/host_api.h"
+#include "common/text/text_forms.h"
+#include "common/text/utf.h"
 #include "platform/file.h"
 #include "temp_dir.h"
 

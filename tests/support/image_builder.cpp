@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "common/bytes.h"
+#include "common/base/bytes.h"
 #include "disk/image/layout.h"
 
 namespace oxtest {

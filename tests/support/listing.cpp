@@ -3,7 +3,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "common/host_boundary.h"
+#include "common/host/host_boundary.h"
 
 namespace oxtest {
 

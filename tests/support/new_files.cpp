@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "common/replacing_write.h"
+#include "common/writing/replacing_write.h"
 
 namespace oxtest {
 

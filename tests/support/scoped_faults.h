@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "common/alloc.h"
+#include "common/base/alloc.h"
 #include "platform/file.h"
 
 namespace oxtest {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/export_layer.h"
+#include "common/exports/export_layer.h"
 #include "image_builder.h"
 #include "platform/file.h"
 #include "tape/plugin/tape_module.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "common/config_choice.h"
+#include "common/settings/config_choice.h"
 #include "platform/folder_access.h"
 #include "scoped_env.h"
 #include "scoped_read_only_folders.h"

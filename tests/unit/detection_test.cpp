@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/bytes.h"
+#include "common/base/bytes.h"
 #include "host_calls.h"
 #include "image_builder.h"
 #include "listing.h"

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "common/export_layer.h"
-#include "common/alloc.h"
+#include "common/exports/export_layer.h"
+#include "common/base/alloc.h"
 #include "disk/tree/directory_graph.h"
 #include "disk/tree/index_stack.h"
 #include "scoped_faults.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "common/export_layer.h"
-#include "common/alloc.h"
-#include "common/bytes.h"
+#include "common/exports/export_layer.h"
+#include "common/base/alloc.h"
+#include "common/base/bytes.h"
 #include "disk/image/directory_table.h"
 #include "disk/tree/directory_tree.h"
 #include "image_builder.h"

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "common/alloc.h"
-#include "common/bytes.h"
-#include "common/host_api.h"
+#include "common/base/alloc.h"
+#include "common/base/bytes.h"
+#include "common/host/host_api.h"
 #include "disk_write.h"
 #include "image_builder.h"
 #include "scoped_current_dir.h"

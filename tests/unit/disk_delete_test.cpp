@@ -3,7 +3,7 @@
 #include <map>
 #include <set>
 
-#include "common/bytes.h"
+#include "common/base/bytes.h"
 #include "disk_write.h"
 #include "image_builder.h"
 #include "scoped_current_dir.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "common/bytes.h"
+#include "common/base/bytes.h"
 #include "disk/write/disk_format.h"
 #include "disk/write/new_image.h"
 #include "disk/plugin/new_image_dialog.h"

@@ -3,12 +3,12 @@
 #include <cstring>
 #include <filesystem>
 
-#include "common/export_layer.h"
-#include "common/alloc.h"
-#include "common/bytes.h"
-#include "common/dos_time.h"
-#include "common/host_boundary.h"
-#include "common/settings.h"
+#include "common/exports/export_layer.h"
+#include "common/base/alloc.h"
+#include "common/base/bytes.h"
+#include "common/base/dos_time.h"
+#include "common/host/host_boundary.h"
+#include "common/settings/settings.h"
 #include "disk/read/disk_image.h"
 #include "image_builder.h"
 #include "listing.h"

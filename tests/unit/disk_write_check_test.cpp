@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "common/bytes.h"
-#include "common/host_api.h"
+#include "common/base/bytes.h"
+#include "common/host/host_api.h"
 #include "disk_write.h"
 #include "image_builder.h"
 #include "scoped_current_dir.h"

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <set>
 
-#include "common/alloc.h"
-#include "common/host_api.h"
+#include "common/base/alloc.h"
+#include "common/host/host_api.h"
 #include "disk_write.h"
 #include "image_builder.h"
 #include "new_files.h"

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "common/naming.h"
-#include "common/sorted_name_count.h"
+#include "common/naming/naming.h"
+#include "common/listing/sorted_name_count.h"
 #include "disk/plugin/disk_module.h"
 #include "disk_write.h"
 #include "image_builder.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "common/alloc.h"
-#include "common/entry_array.h"
+#include "common/base/alloc.h"
+#include "common/listing/entry_array.h"
 
 using namespace ox;
 

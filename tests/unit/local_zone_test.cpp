@@ -8,9 +8,9 @@
 #include <ctime>
 #include <filesystem>
 
-#include "common/bytes.h"
-#include "common/dos_time.h"
-#include "common/host_boundary.h"
+#include "common/base/bytes.h"
+#include "common/base/dos_time.h"
+#include "common/host/host_boundary.h"
 #include "disk_write.h"
 #include "image_builder.h"
 #include "listing.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "common/naming.h"
+#include "common/naming/naming.h"
 
 using namespace ox;
 

@@ -4,7 +4,7 @@
 #include <random>
 #include <string>
 
-#include "common/naming.h"
+#include "common/naming/naming.h"
 
 using namespace ox;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <type_traits>
 
-#include "common/settings.h"
+#include "common/settings/settings.h"
 #include "disk/plugin/options_dialog.h"
 #include "fake_controls.h"
 #include "platform/profile.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "common/dos_time.h"
+#include "common/base/dos_time.h"
 #include "image_builder.h"
 #include "platform/file.h"
 #include "platform/module.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "common/host_api.h"
+#include "common/host/host_api.h"
 #include "image_builder.h"
 #include "listing.h"
 #include "plugins.h"

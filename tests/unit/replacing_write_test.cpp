@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/replacing_write.h"
+#include "common/writing/replacing_write.h"
 #include "image_builder.h"
 #include "new_files.h"
 #include "scoped_current_dir.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "common/host_api.h"
-#include "common/settings.h"
+#include "common/host/host_api.h"
+#include "common/settings/settings.h"
 #include "platform/module.h"
 #include "plugin.h"
 #include "plugins.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/settings.h"
+#include "common/settings/settings.h"
 #include "image_builder.h"
 #include "platform/profile.h"
 #include "temp_dir.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "common/export_layer.h"
-#include "common/alloc.h"
-#include "common/pointer_list.h"
-#include "common/status.h"
+#include "common/exports/export_layer.h"
+#include "common/base/alloc.h"
+#include "common/base/pointer_list.h"
+#include "common/base/status.h"
 #include "scoped_faults.h"
 
 using namespace ox;

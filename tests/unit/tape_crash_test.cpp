@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "common/export_layer.h"
+#include "common/exports/export_layer.h"
 #include "image_builder.h"
 #include "new_files.h"
 #include "platform/file.h"

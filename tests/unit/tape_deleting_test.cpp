@@ -4,8 +4,8 @@
 #include <set>
 
 #include "tape/plugin/tape_module.h"
-#include "common/export_layer.h"
-#include "common/alloc.h"
+#include "common/exports/export_layer.h"
+#include "common/base/alloc.h"
 #include "image_builder.h"
 #include "platform/file.h"
 #include "platform/time.h"

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "common/export_layer.h"
-#include "common/alloc.h"
-#include "common/settings.h"
+#include "common/exports/export_layer.h"
+#include "common/base/alloc.h"
+#include "common/settings/settings.h"
 #include "image_builder.h"
 #include "scoped_faults.h"
 #include "scoped_value.h"

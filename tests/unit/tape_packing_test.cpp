@@ -4,8 +4,8 @@
 #include <cstring>
 #include <set>
 
-#include "common/export_layer.h"
-#include "common/alloc.h"
+#include "common/exports/export_layer.h"
+#include "common/base/alloc.h"
 #include "image_builder.h"
 #include "platform/file.h"
 #include "scoped_current_dir.h"

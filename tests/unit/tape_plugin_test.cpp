@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "common/host_api.h"
+#include "common/host/host_api.h"
 #include "image_builder.h"
 #include "platform/module.h"
 #include "plugin.h"

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "tape/plugin/tape_module.h"
-#include "common/export_layer.h"
-#include "common/dos_time.h"
+#include "common/exports/export_layer.h"
+#include "common/base/dos_time.h"
 #include "image_builder.h"
 #include "platform/file.h"
 #include "platform/time.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/alloc.h"
+#include "common/base/alloc.h"
 #include "fake_controls.h"
 #include "scoped_faults.h"
 #include "tape_support.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "child_process.h"
-#include "common/installed_plugins.h"
+#include "common/host/installed_plugins.h"
 #include "dialog_template.h"
 #include "host_calls.h"
 #include "image_builder.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "common/utf.h"
+#include "common/text/utf.h"
 
 using namespace ox;
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "common/export_layer.h"
-#include "common/bytes.h"
+#include "common/exports/export_layer.h"
+#include "common/base/bytes.h"
 #include "disk/image/volume.h"
 #include "image_builder.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "common/host_api.h"
-#include "common/host_boundary.h"
+#include "common/host/host_api.h"
+#include "common/host/host_boundary.h"
 #include "host_calls.h"
 #include "image_builder.h"
 #include "plugins.h"

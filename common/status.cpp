@@ -1,7 +1,0 @@
-#include "common/status.h"
-
-namespace ox {
-
-Status KeepFirstFailure(const Status& current, const Status& next) { return current.ok() ? next : current; }
-
-}  // namespace ox
