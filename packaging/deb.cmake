@@ -27,7 +27,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "ZX Spectrum disk and tape images as archives in file managers")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "Two packer plugins let a file manager that hosts packer plugins open ZX Spectrum media as
-archives: Vorkel for MB-02 disk images (.mbd) and Nalmet for TAP and TZX tapes (.tap, .tzx),
+archives: Vorkel for MB-02 disk images (.mbd) and TR-DOS disks and archives (.trd, .scl),
+and Nalmet for TAP and TZX tapes (.tap, .tzx),
 with listing, testing, extracting, adding, deleting and new images. The package also holds
 oxhost, which drives the plugins from the command line, and Dreskin, which makes new empty
 images.")
