@@ -1,5 +1,7 @@
 #include "tape/write/tape_deleting.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "common/base/alloc.h"
@@ -20,22 +22,69 @@ namespace {
 // followed it) to a block that was never its own, or leaves it last on a plain tape.
 constexpr const char* kLoneHeaderMessage = "Deleting would leave a header block without its own data";
 
-// Moves the cursor past its name when the entry is the one it names.
-bool TakeName(const char*& cursor, const host::HeaderRecord& record) {
-  if (!*cursor || strcmp(record.fileName, cursor) != 0) return false;
-  cursor += strlen(cursor) + 1;
-  return true;
-}
+// The names of the delete list as a set: sorted, each once, found by halving, so that
+// the list may come in any order (hosts pass the names as they sort them) and matching
+// costs the same whatever that order is.
+class ListedNames {
+ public:
+  Status Init(const char* list) {
+    size_t n = 0;
+    for (const char* p = list; *p; p += strlen(p) + 1) ++n;
+    if (n == 0) return Success();
+    if (n > SIZE_MAX / sizeof(Name)) return OutOfMemory();
+    names_.reset(static_cast<Name*>(Allocate(sizeof(Name) * n)));
+    if (!names_) return OutOfMemory();
+    Name* names = names_.get();
+    size_t i = 0;
+    for (const char* p = list; *p; p += strlen(p) + 1) names[i++] = Name{p, false};
+    std::sort(names, names + n, [](const Name& a, const Name& b) { return strcmp(a.text, b.text) < 0; });
+    // A name given twice counts once.
+    count_ = 1;
+    for (i = 1; i < n; ++i)
+      if (strcmp(names[i].text, names[count_ - 1].text) != 0) names[count_++] = names[i];
+    return Success();
+  }
+  // Whether the set holds this name, which then counts as found.
+  bool Take(const char* name) {
+    size_t lo = 0, hi = count_;
+    Name* names = names_.get();
+    while (lo < hi) {
+      const size_t mid = lo + (hi - lo) / 2;
+      const int order = strcmp(names[mid].text, name);
+      if (order == 0) {
+        names[mid].found = true;
+        return true;
+      }
+      if (order < 0) lo = mid + 1;
+      else hi = mid;
+    }
+    return false;
+  }
+  bool AllFound() const {
+    for (size_t i = 0; i < count_; ++i)
+      if (!names_.get()[i].found) return false;
+    return true;
+  }
 
-// Nothing changes here: every entry must test sound and every name be found in tape
-// order. Marks the entries to delete.
+ private:
+  struct Name {
+    const char* text;
+    bool found;
+  };
+  HeapBlock<Name> names_;
+  size_t count_ = 0;
+};
+
+// Nothing changes here: every entry must test sound and every listed name be the name
+// of an entry, in whatever order the list gives them. Marks the entries to delete.
 Status CheckPass(TapeImage* image, const char* deleteList, uint8_t* deleted) {
-  const char* cursor = deleteList;
+  ListedNames names;
+  OX_TRY(names.Init(deleteList));
   while (const host::HeaderRecord* record = CurrentTapeRecord(image)) {
-    deleted[image->next] = TakeName(cursor, *record) ? 1 : 0;
+    deleted[image->next] = names.Take(record->fileName) ? 1 : 0;
     OX_TRY(ProcessTapeEntry(image, host::kTest, nullptr, nullptr).status);
   }
-  if (*cursor) return ShownMessage("Error 920");
+  if (!names.AllFound()) return ShownMessage("Error 920");
   return Success();
 }
 

@@ -27,6 +27,10 @@ int32_t Open(const std::string& path, ox::tape::TapeImage** image) {
 }  // namespace
 
 std::string JoinedNames(std::initializer_list<std::string> names) {
+  return JoinedNames(std::vector<std::string>(names));
+}
+
+std::string JoinedNames(const std::vector<std::string>& names) {
   std::string list;
   for (const auto& n : names) list += n + '\0';
   return list + '\0';

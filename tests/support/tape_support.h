@@ -25,6 +25,7 @@ struct TapeListing {
 
 // Names as a host lists them to add or delete: each ended by a NUL, the list by an empty name.
 std::string JoinedNames(std::initializer_list<std::string> names);
+std::string JoinedNames(const std::vector<std::string>& names);
 
 // Opens the image as OpenArchive does and reads every prepared record.
 TapeListing ListTape(const std::string& path);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <random>
 #include <set>
 
 #include "tape/plugin/tape_module.h"
@@ -14,6 +16,7 @@
 #include "tape_builder.h"
 #include "tape_support.h"
 #include "temp_dir.h"
+#include "tzx_builder.h"
 
 using namespace oxtest;
 
@@ -78,8 +81,16 @@ TEST(TapeDeleting, DropsExactlyTheNamedEntries) {
       {"several in tape order", Sample().bytes(), JoinedNames({kA, kC, kA + "[2]"}), 0,
        TapeBuilder().Data({3}).File(3, "b", {4, 5, 6}).bytes(), nullptr},
       {"everything", Sample().bytes(), JoinedNames({kA, "headerless1", kC, kB, kA + "[2]"}), 0, {}, nullptr},
-      {"reverse order", Sample().bytes(), JoinedNames({kB, kA}), 1, {}, "Error 920"},
-      {"a name given twice", Sample().bytes(), JoinedNames({kA, kA}), 1, {}, "Error 920"},
+      {"reverse order", Sample().bytes(), JoinedNames({kB, kA}), 0,
+       TapeBuilder().Data({3}).Header(0, "c", 0).File(3, "a", {7, 8}).bytes(), nullptr},
+      // The order a host sorting by name passes them in.
+      {"names sorted, not in tape order",
+       TapeBuilder().File(3, "zeta", {1}).File(3, "alpha", {2}).File(3, "mid", {3}).bytes(),
+       JoinedNames({"alpha.3  0001 0000 0000 0000 FF 01", "zeta.3  0001 0000 0000 0000 FF 01"}), 0,
+       TapeBuilder().File(3, "mid", {3}).bytes(), nullptr},
+      {"a name given twice", Sample().bytes(), JoinedNames({kA, kA}), 0,
+       TapeBuilder().Data({3}).Header(0, "c", 0).File(3, "b", {4, 5, 6}).File(3, "a", {7, 8}).bytes(), nullptr},
+      {"a name not on the tape among others", Sample().bytes(), JoinedNames({kB, "zz", kA}), 1, {}, "Error 920"},
       {"other letter case", Sample().bytes(), JoinedNames({"A.3  0002 0000 0000 0000 FF 01"}), 1, {}, "Error 920"},
       {"a name not on the tape", Sample().bytes(), JoinedNames({"zz"}), 1, {}, "Error 920"},
       {"a kept entry with bad data", TapeBuilder().File(3, "a", {1, 2}).File(3, "b", {4, 5, 6}).BreakSum().bytes(),
@@ -116,6 +127,110 @@ TEST(TapeDeleting, DropsExactlyTheNamedEntries) {
     if (c.result == 0) {
       EXPECT_EQ(ListTape(path).openResult, 0);
     }
+  }
+}
+
+// The list is a set of listed names: every subset of a tape's entries, named in tape
+// order, reversed, sorted as a host sorts them, shuffled, or with a name given twice,
+// deletes alike (the same result, message and bytes), on a plain tape (duplicate names,
+// headerless entries, a lone header) and on an archival one (jumps, a selection, a header
+// without data at the end). A name the tape does not list refuses the whole delete.
+TEST(TapeDeleting, TheOrderOfTheNamesDoesNotMatter) {
+  const auto blocks = TapBlockData(TapeBuilder()
+                                       .File(3, "a", {1, 2})
+                                       .Header(0, "c", 0)  // alone: b's header follows
+                                       .File(3, "b", {4, 5, 6})
+                                       .Data({9})
+                                       .File(3, "a", {7, 8})
+                                       .Header(0, "d", 0)
+                                       .bytes());
+  const std::string kTargetGoes = "Deleting would remove a block that a jump, call or selection on the tape leads to";
+  struct Tape {
+    const char* file;
+    std::vector<uint8_t> bytes;
+    std::set<std::string> messages;  // of the subsets' tape-order deletes ("" for none)
+  } tapes[] = {
+      // a, headerless1, c, b, a[2], headerless2
+      {"t.tap", Sample().Data({9}).bytes(), {"", kLoneHeader}},
+      // a, c, b, headerless1, a[2], d. Blocks: 1 jumps over a to 5; 11 selects 10
+      // (headerless1's data) and 14; 16 jumps back over b, headerless1 and a[2] to 5.
+      {"t.tzx", TzxBuilder()
+                    .Text("s")
+                    .Jump(4)
+                    .Standard(blocks[0]).Tone().Standard(blocks[1])
+                    .Text("t")
+                    .Standard(blocks[2])
+                    .Standard(blocks[3]).Pause(0).Standard(blocks[4])
+                    .Standard(blocks[5])
+                    .Select({-1, 3})
+                    .Standard(blocks[6]).Standard(blocks[7])
+                    .Text("u")
+                    .Standard(blocks[8])
+                    .Jump(-11)
+                    .bytes(),
+       {"", kLoneHeader, kTargetGoes}},
+  };
+  struct Outcome {
+    int32_t result;
+    std::string message;
+    std::vector<uint8_t> bytes;
+  };
+  TempDir dir;
+  for (const auto& tape : tapes) {
+    SCOPED_TRACE(tape.file);
+    const std::string path = dir / tape.file;
+    const auto remove = [&](const std::vector<std::string>& names) {
+      WriteWholeFile(path, tape.bytes);
+      ox::Status status = ox::tape::DeleteTapeFiles(path.c_str(), JoinedNames(names).data(), ox::tape::Module().naming);
+      return Outcome{ox::ToHostResult(status), status.shown() ? status.message() : "", ReadWholeFile(path)};
+    };
+    WriteWholeFile(path, tape.bytes);
+    const std::vector<std::string> listed = ListTape(path).names();
+    ASSERT_EQ(listed.size(), 6u);
+    ASSERT_EQ(std::set<std::string>(listed.begin(), listed.end()).size(), listed.size());
+    const std::string unknown[] = {"zz", listed[0] + "[9]", "A.3  0002 0000 0000 0000 FF 01", listed[1] + " "};
+    std::mt19937 random(26);  // the same orders every run
+    std::set<std::string> messages;
+    for (uint32_t subset = 0; subset < (1u << listed.size()); ++subset) {
+      std::vector<std::string> names;  // in tape order
+      for (size_t i = 0; i < listed.size(); ++i)
+        if (subset & (1u << i)) names.push_back(listed[i]);
+      SCOPED_TRACE(testing::PrintToString(names));
+      const Outcome expected = remove(names);
+      messages.insert(expected.message);
+      if (expected.result == 0) {
+        EXPECT_EQ(ListTape(path).entries.size(), listed.size() - names.size());
+        EXPECT_EQ(TestTape(path), 0);
+      } else {
+        EXPECT_EQ(expected.bytes, tape.bytes);
+      }
+      std::vector<std::string> reversed(names.rbegin(), names.rend()), sorted = names, shuffled = names;
+      std::sort(sorted.begin(), sorted.end());
+      std::shuffle(shuffled.begin(), shuffled.end(), random);
+      std::vector<std::string> repeated = shuffled;
+      if (!names.empty())
+        repeated.insert(repeated.begin() + random() % (repeated.size() + 1), names[random() % names.size()]);
+      // Each other order once (a short list has fewer).
+      std::set<std::vector<std::string>> orders{reversed, sorted, shuffled, repeated};
+      orders.erase(names);
+      for (const auto& order : orders) {
+        SCOPED_TRACE(testing::PrintToString(order));
+        const Outcome got = remove(order);
+        EXPECT_EQ(got.result, expected.result);
+        EXPECT_EQ(got.message, expected.message);
+        EXPECT_TRUE(got.bytes == expected.bytes);
+      }
+      // A name the tape does not list, anywhere in the list: nothing changes.
+      std::vector<std::string> withUnknown = shuffled;
+      withUnknown.insert(withUnknown.begin() + random() % (withUnknown.size() + 1), unknown[subset % 4]);
+      SCOPED_TRACE(testing::PrintToString(withUnknown));
+      const Outcome refused = remove(withUnknown);
+      EXPECT_EQ(refused.result, 1);
+      EXPECT_EQ(refused.message, "Error 920");
+      EXPECT_TRUE(refused.bytes == tape.bytes);
+    }
+    // What succeeds and what each of the delete's own checks refuses are among the subsets.
+    EXPECT_EQ(messages, tape.messages);
   }
 }
 
