@@ -99,7 +99,8 @@ namespace {
 
 std::vector<oxtest::TrdosFile> TrdosFiles(uint32_t entries, bool sameName) {
   std::vector<oxtest::TrdosFile> files;
-  for (uint32_t i = 0; i < entries; ++i) files.push_back(oxtest::TrdosCode(sameName ? "same" : "f" + std::to_string(i), 32768, 200));
+  for (uint32_t i = 0; i < entries; ++i)
+    files.push_back(oxtest::TrdosCode(sameName ? "same" : "f" + std::to_string(i), 32768, 200));
   return files;
 }
 

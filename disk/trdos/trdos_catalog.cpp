@@ -51,7 +51,8 @@ Status ReadSclCatalog(TrdosCatalog* catalog) {
   }
   const uint32_t sum = SclSum(bytes, at);
   const uint8_t* stored = bytes + at;
-  const uint32_t bigEndian = (static_cast<uint32_t>(stored[0]) << 24) | (stored[1] << 16) | (stored[2] << 8) | stored[3];
+  const uint32_t bigEndian =
+      (static_cast<uint32_t>(stored[0]) << 24) | (stored[1] << 16) | (stored[2] << 8) | stored[3];
   catalog->checksumSound = ReadU32(stored) == sum || bigEndian == sum;
   return Success();
 }

@@ -3,6 +3,7 @@
 // names made from its record, and what an SCL's size and checksum decide.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -13,6 +14,7 @@
 #include "common/exports/export_layer.h"
 #include "common/settings/settings.h"
 #include "disk/read/image_handle.h"
+#include "disk/trdos/trdos_catalog.h"
 #include "host_calls.h"
 #include "image_builder.h"
 #include "listing.h"
@@ -76,7 +78,9 @@ std::string Named(const std::string& name, int type, uint16_t length, uint16_t p
   return name + fields;
 }
 
-Bytes Prefix(const Bytes& data, size_t n) { return Bytes(data.begin(), data.begin() + static_cast<long>(n)); }
+Bytes Prefix(const Bytes& data, size_t n) {
+  return Bytes(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(n));
+}
 
 Bytes Pattern(size_t n, uint8_t seed) {
   Bytes v(n);
@@ -167,7 +171,7 @@ TEST(TrdosReading, ImagesAreToldByTheirContent) {
     EXPECT_EQ(r.names.size(), c.entries);
   }
   // The MB-02 image above is one a TRD check alone would take.
-  EXPECT_EQ(both[0x8E7], 0x10);
+  EXPECT_TRUE(ox::disk::trdos::IsTrd(both.data(), both.size()));
 }
 
 // Entries are read up to the first record whose first byte is 0; deleted ones are not
@@ -183,7 +187,8 @@ TEST(TrdosReading, TheCatalogEndsAtItsMarker) {
   disk.Poke(0x8F4, 0);
   const Read r = ReadImage(disk.bytes());
   ASSERT_EQ(r.open, 0);
-  EXPECT_EQ(r.names, (std::vector<std::string>{Named("first", 3, 10, 32768, 32768), Named("last", 3, 30, 32768, 32768)}));
+  EXPECT_EQ(r.names,
+            (std::vector<std::string>{Named("first", 3, 10, 32768, 32768), Named("last", 3, 30, 32768, 32768)}));
   EXPECT_EQ(r.files[1], c.data);
 
   TrdBuilder full;
@@ -475,7 +480,8 @@ TEST(TrdosReading, ImagesAtAnyPathReadThroughTheWideExports) {
     ASSERT_EQ(expected.entries.size(), 2u);
     EXPECT_EQ(oxtest::ListVia(Disk(), Exports::kWide, wide, wideOut), expected);
     for (const oxtest::HostEntry& e : expected.entries)
-      EXPECT_EQ(oxtest::ReadFileAt(wideOut + oxtest::kSep + e.name), oxtest::ReadFileAt(plainOut + oxtest::kSep + e.name));
+      EXPECT_EQ(oxtest::ReadFileAt(wideOut + oxtest::kSep + e.name),
+                oxtest::ReadFileAt(plainOut + oxtest::kSep + e.name));
     EXPECT_EQ(oxtest::DetectVia(Disk(), Exports::kWide, wide), 1);
   }
 }

@@ -3,6 +3,7 @@
 // the peer converter makes of each SCL reads exactly as that SCL.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -53,7 +54,8 @@ Sample ReadSample(const std::string& path, const std::string& out) {
   s.tested = oxtest::ListVia(Disk(), Exports::kAnsi, path);
   oxtest::MakeFoldersAt(out);
   s.extracted = oxtest::ListVia(Disk(), Exports::kWide, path, out);
-  for (const oxtest::HostEntry& e : s.extracted.entries) s.files.push_back(oxtest::ReadFileAt(out + oxtest::kSep + e.name));
+  for (const oxtest::HostEntry& e : s.extracted.entries)
+    s.files.push_back(oxtest::ReadFileAt(out + oxtest::kSep + e.name));
   return s;
 }
 
@@ -137,8 +139,8 @@ TEST(TrdosSamples, EveryImageReadsAsItsCatalogSays) {
     for (size_t i = 0; i < c.entries; ++i) {
       const size_t size = s.tested.entries[i].size;
       ASSERT_LE(offsets[i] + size, image.size());
-      EXPECT_EQ(s.files[i], Bytes(image.begin() + static_cast<long>(offsets[i]),
-                                  image.begin() + static_cast<long>(offsets[i] + size)))
+      EXPECT_EQ(s.files[i], Bytes(image.begin() + static_cast<std::ptrdiff_t>(offsets[i]),
+                                  image.begin() + static_cast<std::ptrdiff_t>(offsets[i] + size)))
           << s.tested.entries[i].name;
     }
   }
