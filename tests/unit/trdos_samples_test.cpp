@@ -161,11 +161,10 @@ TEST(TrdosSamples, SingleFilesAreNotImages) {
   EXPECT_EQ(n, 9);
 }
 
-// The peer converter's TRD of each SCL lists, tests and extracts as the SCL does.
+#ifndef _WIN32
+// The peer converter's TRD of each SCL lists, tests and extracts as the SCL does (the
+// converter runs natively only).
 TEST(TrdosSamples, ThePeersDiskOfEachArchiveReadsAsTheArchive) {
-#ifdef _WIN32
-  GTEST_SKIP() << "the peer converter runs natively";
-#else
   const std::string samples = oxtest::SamplesDir();
   if (samples.empty()) OX_SKIP_OR_FAIL("the sample files are not at hand");
   if (system("command -v scl2trd >/dev/null") != 0)
@@ -192,5 +191,5 @@ TEST(TrdosSamples, ThePeersDiskOfEachArchiveReadsAsTheArchive) {
   }
   EXPECT_EQ(refused, std::vector<std::string>{});
   EXPECT_EQ(compared, 17);
-#endif
 }
+#endif
