@@ -143,6 +143,11 @@ TEST(TrdosReading, ImagesAreToldByTheirContent) {
   // An MB-02 image whose byte at the TR-DOS mark is 0x10 and whose first bytes read as
   // a catalog that a TRD could have.
   oxtest::ImageBuilder mb02;
+  mb02.AddDirectory(0, 0, "ROOT");
+  oxtest::FileSpec mb02File;
+  mb02File.name = "mb02";
+  mb02File.data = {1, 2, 3};
+  mb02.AddFile(0, mb02File);
   mb02.SetFat(115, 0x1000);
   Bytes both = mb02.Build();
 
@@ -162,7 +167,7 @@ TEST(TrdosReading, ImagesAreToldByTheirContent) {
       {"only a record past the end marker starting there", staleOutside.bytes(), 0, 1},
       {"catalog and disk information alone", shortest, 0, 1},
       {"cut inside the disk information", cutShort, refused, 0},
-      {"an MB-02 image that could be a TRD", both, 0, 0},
+      {"an MB-02 image that could be a TRD", both, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -170,8 +175,9 @@ TEST(TrdosReading, ImagesAreToldByTheirContent) {
     EXPECT_EQ(r.open, c.open);
     EXPECT_EQ(r.names.size(), c.entries);
   }
-  // The MB-02 image above is one a TRD check alone would take.
+  // The MB-02 image above is one a TRD check alone would take; it lists as MB-02.
   EXPECT_TRUE(ox::disk::trdos::IsTrd(both.data(), both.size()));
+  EXPECT_EQ(ReadImage(both).names, std::vector<std::string>{"mb02.3  0000 0000 0000 0000 FF 00"});
 }
 
 // Entries are read up to the first record whose first byte is 0; deleted ones are not
