@@ -11,6 +11,7 @@
 #include "tape_builder.h"
 #include "tape_support.h"
 #include "temp_dir.h"
+#include "trdos_builder.h"
 
 using oxtest::kSep;
 
@@ -86,5 +87,24 @@ TEST(HostProgram, DetectNamesThePluginThatKnowsTheFile) {
       EXPECT_EQ(run.exitCode, c.exitCode) << c.file << wide;
       EXPECT_EQ(run.output, c.output) << c.file << wide;
     }
+  }
+}
+
+// TR-DOS disks and archives go to the disk plugin by their extension, in any case.
+TEST(HostProgram, TakesTheDiskPluginForTrDosImages) {
+  oxtest::TempDir dir;
+  const oxtest::TrdosFile code = oxtest::TrdosCode("code", 32768, 3);
+  oxtest::TrdBuilder disk;
+  disk.Add(code);
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {{"disk.trd", disk.bytes()}, {"UPPER.TRD", disk.bytes()}, {"archive.Scl", oxtest::BuildScl({code})}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    oxtest::WriteWholeFile(dir / c.name, c.bytes);
+    const oxtest::ProcessResult listed = Host({"list", Quoted(dir / c.name)}, dir.path());
+    EXPECT_EQ(listed.exitCode, 0) << listed.output;
+    EXPECT_NE(listed.output.find("code.3  0003 8000 8000 0000 FF 01"), std::string::npos) << listed.output;
   }
 }
