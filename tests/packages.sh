@@ -133,11 +133,12 @@ run() {
 if [ "${CI:-}" = true ] && [ -n "$deb" ]; then
   echo "== install, use and remove the Debian package"
   disk=$samples/mbd/mb02plus_boot-dma-fix_2018-09-18.mbd tape=$samples/tap/z88dk_blackstar.tap
+  trd=$samples/trd/sjasmplus_savetrd_basic_vars.trd scl=$samples/scl/zesaruxextras_pang16c.scl
   if [ "$(id -u)" != 0 ]; then
     fail "installing the package needs root"
   elif dpkg-query -W -f='${Status}' oxwen 2>/dev/null | grep -q installed; then
     fail "oxwen is installed already; the round trip leaves an existing installation alone"
-  elif [ ! -f "$disk" ] || [ ! -f "$tape" ]; then
+  elif [ ! -f "$disk" ] || [ ! -f "$tape" ] || [ ! -f "$trd" ] || [ ! -f "$scl" ]; then
     fail "the sample images are not at $samples"
   else
     had_root=no
@@ -146,7 +147,7 @@ if [ "${CI:-}" = true ] && [ -n "$deb" ]; then
     if run dpkg -i "$deb" >/dev/null; then
       # From an empty folder, so only the installed plugin folders hold plugins.
       mkdir -p "$work/run" && cd "$work/run"
-      for image in "$disk" "$tape"; do
+      for image in "$disk" "$tape" "$trd" "$scl"; do
         if run /usr/bin/oxhost list "$image" >"$work/listing"; then
           [ -s "$work/listing" ] || fail "the installed host lists nothing in $image"
         fi
@@ -159,6 +160,8 @@ if [ "${CI:-}" = true ] && [ -n "$deb" ]; then
       if run /usr/bin/oxhost list "$work/run/new.tap" >"$work/listing"; then
         [ ! -s "$work/listing" ] || fail "the new tape is not empty"
       fi
+      run /usr/bin/Dreskin -newmbd "$work/run/new.trd" >/dev/null
+      [ "$(stat -c %s "$work/run/new.trd" 2>/dev/null)" = 655360 ] || fail "the installed Dreskin made no empty TR-DOS disk"
       cd /
     fi
     if run dpkg -r oxwen >/dev/null; then installed_here=no; fi
