@@ -11,6 +11,7 @@
 #include "tape_builder.h"
 #include "tape_support.h"
 #include "temp_dir.h"
+#include "trdos_builder.h"
 
 using oxtest::kSep;
 
@@ -87,4 +88,16 @@ TEST(HostProgram, DetectNamesThePluginThatKnowsTheFile) {
       EXPECT_EQ(run.output, c.output) << c.file << wide;
     }
   }
+}
+
+// `new` makes empty TR-DOS images through the disk plugin, no dialog asked.
+TEST(HostProgram, NewMakesEmptyTrdosImages) {
+  oxtest::TempDir dir;
+  const std::string vorkel = std::string("Vorkel") + OX_PLUGIN_SUFFIX;
+  for (const char* name : {"new.trd", "new.scl"}) {
+    oxtest::ProcessResult made = Host({"--plugin", vorkel, "new", Quoted(dir / name)}, dir.path());
+    EXPECT_EQ(made.exitCode, 0) << made.output;
+  }
+  EXPECT_EQ(oxtest::ReadWholeFile(dir / "new.trd"), oxtest::TrdBuilder().bytes());
+  EXPECT_EQ(oxtest::ReadWholeFile(dir / "new.scl"), oxtest::BuildScl({}));
 }
