@@ -64,8 +64,7 @@ Status TakeFile(const char* name, const NamingMode& naming, const Room& room, Ad
   if (strchr(name, '\\') || (attributes != plat::kInvalidAttributes && (attributes & plat::kAttrDirectory)))
     return ShownMessage(kNoFolders);
   if (additions->count() == room.entries)
-    return ShownMessage(room.disk ? "The disk catalog is full (128 files)"
-                                                        : "The archive is full (255 files)");
+    return ShownMessage(room.disk ? "The disk catalog is full (128 files)" : "The archive is full (255 files)");
   ImageName component;
   OX_TRY(component.Take(name, length));
   SourceFile source;
