@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "image_builder.h"
+#include "trdos_builder.h"
 
 namespace oxbench {
 
@@ -94,17 +95,39 @@ void WriteDisk(const std::string& path, uint32_t entries, bool sameName) {
   Save(path, b.Build());
 }
 
+namespace {
+
+std::vector<oxtest::TrdosFile> TrdosFiles(uint32_t entries, bool sameName) {
+  std::vector<oxtest::TrdosFile> files;
+  for (uint32_t i = 0; i < entries; ++i)
+    files.push_back(oxtest::TrdosCode(sameName ? "same" : "f" + std::to_string(i), 32768, 200));
+  return files;
+}
+
+}  // namespace
+
+void WriteTrd(const std::string& path, uint32_t entries, bool sameName) {
+  oxtest::TrdBuilder disk;
+  for (const oxtest::TrdosFile& f : TrdosFiles(entries, sameName)) disk.Add(f);
+  Save(path, disk.bytes());
+}
+
+void WriteScl(const std::string& path, uint32_t entries, bool sameName) {
+  Save(path, oxtest::BuildScl(TrdosFiles(entries, sameName)));
+}
+
 const std::string& GeneratedImage(Image kind, uint32_t entries, bool sameName) {
   static oxtest::TempDir dir;
   static std::map<std::tuple<Image, uint32_t, bool>, std::string> made;
   auto key = std::make_tuple(kind, entries, sameName);
   auto found = made.find(key);
   if (found != made.end()) return found->second;
-  const char* ext = kind == Image::kDisk ? ".mbd" : kind == Image::kTape ? ".tap" : ".tzx";
-  std::string path = dir / ((sameName ? "same" : "distinct") + std::to_string(entries) + ext);
-  if (kind == Image::kDisk) WriteDisk(path, entries, sameName);
-  else if (kind == Image::kTape) WriteTape(path, entries, sameName);
-  else WriteArchivalTape(path, entries, sameName);
+  const char* const ext[] = {".mbd", ".tap", ".tzx", ".trd", ".scl"};
+  void (*const write[])(const std::string&, uint32_t, bool) = {WriteDisk, WriteTape, WriteArchivalTape, WriteTrd,
+                                                               WriteScl};
+  const size_t k = static_cast<size_t>(kind);
+  std::string path = dir / ((sameName ? "same" : "distinct") + std::to_string(entries) + ext[k]);
+  write[k](path, entries, sameName);
   return made[key] = path;
 }
 

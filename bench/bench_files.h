@@ -1,5 +1,5 @@
-// The generated images the benchmarks read: tapes of header and data pairs, and disk
-// images whose one directory holds many dated entries.
+// The generated images the benchmarks read: tapes of header and data pairs, disk images
+// whose one directory holds many dated entries, and TR-DOS disks and archives.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -8,7 +8,7 @@
 
 namespace oxbench {
 
-enum class Image { kDisk, kTape, kArchivalTape };
+enum class Image { kDisk, kTape, kArchivalTape, kTrd, kScl };
 
 // A tape of `entries` files, each a header block and a 2-byte data block; every name
 // distinct, or one name for all.
@@ -20,6 +20,11 @@ void WriteArchivalTape(const std::string& path, uint32_t entries, bool sameName)
 
 // A disk image whose directory 0 holds `entries` header files without data, dated.
 void WriteDisk(const std::string& path, uint32_t entries, bool sameName);
+
+// A full-size TR-DOS disk (80 tracks, two sides) of `entries` one-sector code files, and
+// an SCL archive of as many; every name distinct, or one name for all.
+void WriteTrd(const std::string& path, uint32_t entries, bool sameName);
+void WriteScl(const std::string& path, uint32_t entries, bool sameName);
 
 // A generated image kept for the whole run, made on first use.
 const std::string& GeneratedImage(Image kind, uint32_t entries, bool sameName);

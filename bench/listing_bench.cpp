@@ -1,6 +1,6 @@
-// Opening, listing and testing generated tapes (plain and archival) and disk directories
-// through the plugins as a host loads them, beside the floor: a plain walk over the mapped
-// tape that XORs every block. `--short` runs the smallest cases once (for CI);
+// Opening, listing and testing generated tapes (plain and archival), disk directories and
+// TR-DOS disks and archives through the plugins as a host loads them, beside the floor: a
+// plain walk over the mapped tape that XORs every block. `--short` runs the smallest cases once (for CI);
 // `--write-images DIR` writes the images whose listing memory scripts/bench.sh measures;
 // `--write-tape PATH N` a tape of N entries.
 #include <benchmark/benchmark.h>
@@ -59,7 +59,7 @@ void Count(benchmark::State& state, uint32_t entries) {
 void Run(benchmark::State& state, oxbench::Image kind, int operation) {
   const uint32_t entries = static_cast<uint32_t>(state.range(0));
   const std::string& path = oxbench::GeneratedImage(kind, entries, state.range(1) != 0);
-  oxhost::Plugin& plugin = Loaded(kind != oxbench::Image::kDisk);
+  oxhost::Plugin& plugin = Loaded(kind == oxbench::Image::kTape || kind == oxbench::Image::kArchivalTape);
   if (!plugin.openArchive) {
     state.SkipWithError("plugin not loaded");
     return;
@@ -76,6 +76,8 @@ void TapeTest(benchmark::State& state) { Run(state, oxbench::Image::kTape, ox::h
 void TzxList(benchmark::State& state) { Run(state, oxbench::Image::kArchivalTape, ox::host::kSkip); }
 void TzxTest(benchmark::State& state) { Run(state, oxbench::Image::kArchivalTape, ox::host::kTest); }
 void DiskList(benchmark::State& state) { Run(state, oxbench::Image::kDisk, ox::host::kSkip); }
+void TrdList(benchmark::State& state) { Run(state, oxbench::Image::kTrd, ox::host::kSkip); }
+void SclList(benchmark::State& state) { Run(state, oxbench::Image::kScl, ox::host::kSkip); }
 
 // The least any listing must do: open and map the file, walk the length words, XOR
 // every block, unmap and close.
@@ -118,6 +120,8 @@ void TapeSizes(benchmark::internal::Benchmark* b) {
 void DiskSizes(benchmark::internal::Benchmark* b) {
   for (int same : {0, 1})
     for (int entries : {1000, 10000, 60000}) b->Args({entries, same});
+  // As many files as a full TR-DOS disk and a full SCL archive hold, for their rows.
+  for (int entries : {128, 255}) b->Args({entries, 0});
 }
 
 // Writes the images whose listing memory scripts/bench.sh measures.
@@ -141,6 +145,8 @@ BENCHMARK(TapeTest)->Apply(TapeSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(TzxList)->Apply(TapeSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(TzxTest)->Apply(TapeSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(DiskList)->Apply(DiskSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(TrdList)->Args({128, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(SclList)->Args({255, 0})->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (argc == 3 && strcmp(argv[1], "--write-images") == 0) return WriteImages(argv[2]);
@@ -149,7 +155,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::vector<char*> args(argv, argv + argc);
-  static char filter[] = "--benchmark_filter=^((Tape|Tzx)[A-Za-z]*/10000|Disk[A-Za-z]*/1000)(/|$)";
+  static char filter[] = "--benchmark_filter=^((Tape|Tzx)[A-Za-z]*/10000|Disk[A-Za-z]*/1000|(Trd|Scl)List/[0-9]+)(/|$)";
   static char once[] = "--benchmark_min_time=0.000001";
   bool shortRun = argc >= 2 && strcmp(argv[1], "--short") == 0;
   if (shortRun) {

@@ -12,7 +12,6 @@
 #include "image_builder.h"
 #include "tape_builder.h"
 #include "trdos_builder.h"
-#include "trdos_write.h"
 #include "tzx_builder.h"
 
 using namespace oxtest;
@@ -213,6 +212,51 @@ const char* const kNames[][2] = {
     {"data.3  0004 0007 FC23 0000 FF 01", "boot.$B"},
 };
 
+// TR-DOS images to read: TRDs cut after their last used sector, so that runs stay quick,
+// and SCL archives; sound ones with every kind of entry, then subtly broken ones.
+std::vector<Bytes> TrdosImagesToRead() {
+  std::vector<Bytes> images;
+  const Bytes program = {0, 10, 5, 0, 0xEF, 0x22, 0x22, 0x0D};
+  std::vector<TrdosFile> files = {TrdosBasic("loader", program, 10), TrdosCode("screen", 16384, 700),
+                                  TrdosCode("screen", 16384, 700)};
+  TrdosFile array;
+  array.name = "numbers";
+  array.letter = 'D';
+  array.length = 10;
+  array.data = Pattern(10, 3);
+  array.data.insert(array.data.end(), {0x80, 0xAA, 0x00, 0x81});
+  files.push_back(array);
+  TrdosFile text = TrdosCode("notes", 0, 300);
+  text.letter = '#';
+  text.sectors = 1;
+  files.push_back(text);
+  TrdosFile gone = TrdosCode("gone", 32768, 300);
+  gone.deleted = true;
+  files.insert(files.begin() + 1, gone);
+  TrdBuilder disk;
+  for (const TrdosFile& f : files) disk.Add(f);
+  images.push_back(disk.Truncated());
+  images.push_back(BuildScl(files));
+  images.push_back(BuildScl(files, SclSum::kBigEndian));
+  images.push_back(TrdBuilder(0x19).Truncated(0x900));
+  // Broken: a program too long for its sectors, a file past the end of a short image, a
+  // listed file starting past a track's sectors, a wrong checksum, an SCL a byte short.
+  TrdosFile cut = TrdosBasic("cut", Pattern(600, 4), 0);
+  cut.sectors = 1;
+  TrdBuilder damaged;
+  damaged.Add(cut);
+  damaged.Add(TrdosCode("past", 32768, 2000));
+  images.push_back(damaged.Truncated(static_cast<uint32_t>((16 + 1 + 3) * 256)));
+  TrdBuilder outside = disk;
+  outside.Poke(14, 16);
+  images.push_back(outside.Truncated());
+  images.push_back(BuildScl(files, SclSum::kWrong));
+  Bytes shortScl = BuildScl(files);
+  shortScl.pop_back();
+  images.push_back(shortScl);
+  return images;
+}
+
 int written = 0;
 
 void Save(const fs::path& dir, const Bytes& bytes) {
@@ -221,14 +265,19 @@ void Save(const fs::path& dir, const Bytes& bytes) {
   WriteWholeFile(path, bytes);
 }
 
+// Reading seeds of each image in every settings byte, with `extra` set in each.
+void WriteReads(const fs::path& out, const std::string& kind, const Bytes& image, uint8_t extra = 0) {
+  for (uint8_t settings : kSettings) {
+    oxfuzz::ReadInput read{static_cast<uint8_t>(settings | extra), image};
+    Save(out / (kind + "_read"), read.Encode());
+  }
+}
+
 // `extra` is set in every settings byte.
 void Write(const fs::path& out, const std::string& kind, const std::vector<Bytes>& images, uint8_t extra = 0) {
   size_t round = 0;
   for (const Bytes& image : images) {
-    for (uint8_t settings : kSettings) {
-      oxfuzz::ReadInput read{static_cast<uint8_t>(settings | extra), image};
-      Save(out / (kind + "_read"), read.Encode());
-    }
+    WriteReads(out, kind, image, extra);
     for (size_t n = 0; n < std::size(kNames); ++n, ++round) {
       oxfuzz::WriteInput write;
       write.settings = static_cast<uint8_t>(kSettings[round % std::size(kSettings)] | extra);
@@ -257,6 +306,7 @@ int main(int argc, char** argv) {
   Write(out, "tape", Tapes());
   Write(out, "tape", ArchivalTapes(), 0x20);
   Write(out, "disk", Disks());
+  for (const Bytes& image : TrdosImagesToRead()) WriteReads(out, "disk", image);
   Write(out, "disk", TrdDisks(), 0x20);
   Write(out, "disk", SclArchives(), 0x40);
   printf("%d seeds in %s\n", written, argv[1]);

@@ -101,7 +101,7 @@ std::string PluginPathFor(const std::string& archive) {
   if (dot != std::string::npos) ext = archive.substr(dot + 1);
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(tolower(c)); });
   std::string name;
-  if (ext == "mbd") name = std::string("Vorkel") + kSuffix;
+  if (ext == "mbd" || ext == "trd" || ext == "scl") name = std::string("Vorkel") + kSuffix;
   else if (ext == "tap" || ext == "tzx") name = std::string("Nalmet") + kSuffix;
   else return "";
   std::string beside = ProgramFolder() + name, installed = Installed(name);

@@ -36,6 +36,12 @@ done
 for n in 1000 10000 60000; do
   for same in 0 1; do run "DiskList/$n/$same" "$@"; done
 done
+# TR-DOS listings against MB-02 listings of as many files.
+for c in "TrdList 128" "SclList 255"; do
+  read -r name n <<<"$c"
+  run "$name/$n/0" "$@"
+  run "DiskList/$n/0" "$@"
+done
 
 # Peak resident memory of the host listing an image, minus its peak listing a 10-entry
 # image of the same kind, minus what of the image is mapped: the memory per listed entry.
@@ -103,6 +109,14 @@ awk -v memory="$memory" '
         prev = n
       }
     }
+    printf "\n%-8s %9s %9s %9s %9s\n", "tr-dos", "entries", "list ms", "mb-02 ms", "ratio"
+    split("TrdList 128 SclList 255", rows, " ")
+    trdosRatio = 0
+    for (i = 1; i <= 4; i += 2) {
+      l = t[rows[i] "/" rows[i + 1] "/0"]; m = t["DiskList/" rows[i + 1] "/0"]
+      printf "%-8s %9d %9.3f %9.3f %9.2f\n", rows[i] == "TrdList" ? "trd" : "scl", rows[i + 1], l, m, l / m
+      if (l / m > trdosRatio) trdosRatio = l / m
+    }
     printf "\n%s", memory
     nm = split(memory, lines, "\n")
     for (i = 1; i <= nm; i++) {
@@ -141,6 +155,8 @@ awk -v memory="$memory" '
     printf "  memory: at most 200 bytes per listed entry: worst %.1f: %s\n", worst, gate(worst <= 200)
     worst = 0; for (i in perEntry) if (tzxMemory[i] && perEntry[i] > worst) worst = perEntry[i]
     printf "  tzx memory: at most 64 bytes per listed entry: worst %.1f: %s\n", worst, gate(worst <= 64)
+    printf "  tr-dos: listing within 2 times the MB-02 listing of as many files: worst %.2f: %s\n", trdosRatio,
+           gate(trdosRatio <= 2)
     exit failed ? 1 : 0
   }' "$results" || status=$?
 

@@ -11,7 +11,7 @@ work=$(mktemp -d "$root/build/trd-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 # The plugin keeps its settings beside itself: a copy keeps the build folder clean.
 cp "$build/oxhost" "$build/Vorkel.wcx" "$work/"
-host() { "$work/oxhost" --plugin Vorkel.wcx "$@" >/dev/null; }
+host() { "$work/oxhost" "$@" >/dev/null; }
 mkdir "$work/src"
 names=()
 for i in $(seq -w 1 100); do
@@ -29,7 +29,7 @@ bytes=$(stat -c %s "$work/disk.orig")
 fresh() { rm -f "$work/copy.trd"; cp "$work/disk.orig" "$work/disk.trd"; }
 median() { median_of_five fresh "$@"; }
 cp_ns=$(median cp "$work/disk.orig" "$work/copy.trd")
-add_ns=$(median "$work/oxhost" --plugin Vorkel.wcx add "$work/disk.trd" "$work/src" small.bin)
+add_ns=$(median "$work/oxhost" add "$work/disk.trd" "$work/src" small.bin)
 awk -v b="$bytes" -v c="$cp_ns" -v a="$add_ns" 'BEGIN {
   r = a / c
   printf "Adding one small file to a %d-byte TRD of 100 files: %.2f ms\n", b, a / 1e6

@@ -20,4 +20,12 @@ bool DosDateTimeToUtcFileTime(uint32_t dos, uint64_t* fileTime) {
          plat::LocalToUtcFileTime(local, fileTime);
 }
 
+bool UtcFileTimeToDosDateTime(uint64_t fileTime, uint32_t* dos) {
+  uint64_t local;
+  uint16_t date, time;
+  if (!plat::UtcToLocalFileTime(fileTime, &local) || !plat::FileTimeToDosDateTime(local, &date, &time)) return false;
+  *dos = time | (static_cast<uint32_t>(date) << 16);
+  return true;
+}
+
 }  // namespace ox

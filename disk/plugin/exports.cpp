@@ -12,7 +12,7 @@
 #include "common/exports/plugin_entry.h"
 #include "disk/write/delete_files.h"
 #include "disk/read/disk_detect.h"
-#include "disk/read/disk_image.h"
+#include "disk/read/image_handle.h"
 #include "disk/plugin/disk_module.h"
 #include "disk/plugin/options_dialog.h"
 #include "disk/write/pack_files.h"
@@ -25,8 +25,8 @@ namespace {
 template <class OpenRecord>
 void* Open(OpenRecord* record) {
   return OpenDoor(Module(), record, [](const char* path, void** opened) {
-    DiskImage* image = nullptr;
-    OX_TRY(disk::OpenArchive(path, Module().settings, &image));
+    ImageHandle* image = nullptr;
+    OX_TRY(OpenImage(path, Module().settings, &image));
     *opened = image;
     return Success();
   });
@@ -35,12 +35,12 @@ void* Open(OpenRecord* record) {
 template <class Record>
 int FillHeaderEx(void* handle, Record* record) {
   if (!handle) return kNoHandleRead;
-  auto* image = static_cast<DiskImage*>(handle);
+  auto* image = static_cast<ImageHandle*>(handle);
   host::HeaderRecord prepared;
-  Status s = PrepareHeader(image, &prepared);
+  Status s = PrepareImageHeader(image, &prepared);
   if (s.failed()) return FinishExport(s);
   Record ex;
-  if (!host::ToHeaderEx(prepared, image->archivePath, &ex)) return FinishExport(OutOfMemory());
+  if (!host::ToHeaderEx(prepared, ImagePath(image), &ex)) return FinishExport(OutOfMemory());
   host::CopyHeaderExToHost(ex, record);
   return kHostSuccess;
 }
@@ -48,7 +48,7 @@ int FillHeaderEx(void* handle, Record* record) {
 template <class Char>
 int Process(void* handle, int operation, Char* destPath, Char* destName) {
   return ProcessDoor(handle, destPath, destName, [&](const char* path, const char* name) {
-    return disk::ProcessFile(static_cast<DiskImage*>(handle), operation, path, name);
+    return ProcessImageFile(static_cast<ImageHandle*>(handle), operation, path, name);
   });
 }
 
@@ -86,7 +86,10 @@ OX_EXPORT void* OX_HOSTCALL OpenArchiveW(host::OpenArchiveRecordW* record) { ret
 
 OX_EXPORT int OX_HOSTCALL ReadHeader(void* handle, host::HeaderRecord* record) {
   if (!handle) return kNoHandleRead;
-  return FinishExport(disk::ReadHeader(static_cast<DiskImage*>(handle), record));
+  host::HeaderRecord prepared;
+  Status s = PrepareImageHeader(static_cast<ImageHandle*>(handle), &prepared);
+  if (s.ok()) host::CopyHeaderToHost(prepared, record);
+  return FinishExport(s);
 }
 OX_EXPORT int OX_HOSTCALL ReadHeaderEx(void* handle, host::HeaderRecordEx* record) {
   return FillHeaderEx(handle, record);
@@ -105,7 +108,7 @@ OX_EXPORT int OX_HOSTCALL ProcessFileW(void* handle, int operation, host::WideCh
 
 OX_EXPORT int OX_HOSTCALL CloseArchive(void* handle) {
   if (!handle) return kNoHandleClose;
-  return FinishExport(disk::CloseArchive(static_cast<DiskImage*>(handle)));
+  return FinishExport(CloseImage(static_cast<ImageHandle*>(handle)));
 }
 
 OX_EXPORT int OX_HOSTCALL PackFiles(char* packedFile, char* subPath, char* srcPath, char* addList, int flags) {

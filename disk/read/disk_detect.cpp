@@ -3,6 +3,7 @@
 #include "common/text/utf.h"
 #include "disk/image/layout.h"
 #include "disk/image/volume.h"
+#include "disk/trdos/trdos_catalog.h"
 #include "platform/file.h"
 
 namespace ox::disk {
@@ -29,6 +30,12 @@ struct OpenedFile {
   }
 };
 
+// Reads the file's first `wanted` bytes, or all of a shorter file.
+bool ReadStart(plat::Handle file, uint64_t size, uint32_t wanted, uint8_t* bytes, uint32_t* have) {
+  if (size < wanted) wanted = static_cast<uint32_t>(size);
+  return plat::ReadFileAt(file, 0, bytes, wanted, have) && *have == wanted;
+}
+
 }  // namespace
 
 bool DiskHoldsSomething(const char* path) {
@@ -37,13 +44,24 @@ bool DiskHoldsSomething(const char* path) {
   OpenedFile file;
   uint64_t size;
   if (!plat::OpenFile(path, plat::kAccessRead, plat::kShareRead, plat::Disposition::kOpenExisting, 0, &file.handle) ||
-      !plat::GetFileSize(file.handle, &size) || size < kSectorSize || size > kMaxImageSize)
+      !plat::GetFileSize(file.handle, &size) || size == 0 || size > kMaxImageSize)
     return false;
+  // The first bytes hold an SCL's signature and headers or a TRD's catalog and disk
+  // information; an SCL of many headers has them read on.
+  uint8_t start[trdos::kSclMostHeaderBytes];
+  uint32_t have = 0;
+  if (!ReadStart(file.handle, size, trdos::kMinTrdBytes, start, &have)) return false;
+  if (trdos::IsScl(start, have)) {
+    if (!ReadStart(file.handle, size, trdos::kSclMostHeaderBytes, start, &have)) return false;
+    return trdos::SclSizeFromHeaders(start, have) == size;
+  }
   FileSectors sectors(file.handle);
   uint8_t bootSector[kSectorSize];
-  if (!sectors.Read(0, bootSector)) return false;
   DiskVolume volume = {};
-  return LoadVolume(&volume, bootSector, static_cast<uint32_t>(size), true, sectors).ok();
+  if (size >= kSectorSize && sectors.Read(0, bootSector) &&
+      LoadVolume(&volume, bootSector, static_cast<uint32_t>(size), true, sectors).ok())
+    return true;
+  return trdos::IsTrd(start, have);
 }
 
 }  // namespace ox::disk

@@ -9,15 +9,13 @@
 #include "disk/tree/directory_tree.h"
 #include "disk/tree/entry_listing.h"
 #include "disk/image/volume.h"
-#include "platform/file.h"
+#include "disk/read/mapped_image.h"
 
 namespace ox::disk {
 
 struct DiskImage {
   DiskVolume volume;
-  plat::Handle file;
-  plat::Handle mapping;
-  uint8_t* view;
+  MappedImage mapped;
   DirectoryTree tree;
   DiskListing listing;
   int32_t current;
@@ -29,6 +27,10 @@ struct DiskImage {
 // (the image's, the destination's) are UTF-8.
 // The open gives the image only when it succeeds; on failure everything is released.
 Status OpenArchive(const char* archiveName, const DiskSettings& settings, DiskImage** image);
+// The same over an image already mapped, which it takes: the mapping is released with the
+// image, or at once when the open fails.
+Status OpenMappedArchive(const MappedImage& mapped, const char* archiveName, const DiskSettings& settings,
+                         DiskImage** image);
 // The whole header record of the current entry in this platform's hosts' conventions;
 // the host code 10 when none is left.
 Status PrepareHeader(DiskImage* image, host::HeaderRecord* prepared);

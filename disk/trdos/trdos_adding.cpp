@@ -147,7 +147,7 @@ Status AddTrdosFiles(WritableImage& image, TrdosKind kind, bool isNew, const cha
   OX_TRY(ReadWritableCatalog(kind, image.bytes(), image.size(), catalog.get()));
   const bool disk = kind == TrdosKind::kTrd;
   if (disk) OX_TRY(CheckDiskGrows(*catalog));
-  TrdosListing before;
+  TrdosKeys before;
   OX_TRY(before.List(kind, image.bytes(), image.size(), naming));
 
   Additions additions;

@@ -36,10 +36,9 @@ void ReadTrdCatalog(TrdosCatalog* catalog) {
 Status ReadSclCatalog(TrdosCatalog* catalog) {
   const uint8_t* bytes = catalog->bytes;
   const uint64_t size = catalog->size;
-  if (size < kSclHeaders) return HostCode(kHostBadData);
+  if (SclSizeFromHeaders(bytes, size) != size) return HostCode(kHostBadData);
   catalog->count = bytes[kSclCount];
   uint64_t at = kSclHeaders + static_cast<uint64_t>(catalog->count) * record::kArchiveBytes;
-  if (at > size) return HostCode(kHostBadData);
   for (uint32_t i = 0; i < catalog->count; ++i) {
     const uint8_t* r = bytes + kSclHeaders + i * record::kArchiveBytes;
     CatalogEntry& e = catalog->entries[i];
@@ -50,10 +49,10 @@ Status ReadSclCatalog(TrdosCatalog* catalog) {
     e.deleted = r[record::kName] == kDeletedMark;
     at += static_cast<uint64_t>(e.sectors) * kSectorBytes;
   }
-  if (at + kSclChecksumBytes != size) return HostCode(kHostBadData);
   const uint32_t sum = SclSum(bytes, at);
   const uint8_t* stored = bytes + at;
-  const uint32_t bigEndian = (static_cast<uint32_t>(stored[0]) << 24) | (stored[1] << 16) | (stored[2] << 8) | stored[3];
+  const uint32_t bigEndian =
+      (static_cast<uint32_t>(stored[0]) << 24) | (stored[1] << 16) | (stored[2] << 8) | stored[3];
   catalog->checksumSound = ReadU32(stored) == sum || bigEndian == sum;
   return Success();
 }
@@ -62,6 +61,16 @@ Status ReadSclCatalog(TrdosCatalog* catalog) {
 
 bool IsScl(const uint8_t* bytes, uint64_t size) {
   return size >= kSclSignatureBytes && memcmp(bytes, kSclSignature, kSclSignatureBytes) == 0;
+}
+
+uint64_t SclSizeFromHeaders(const uint8_t* bytes, uint64_t have) {
+  if (have < kSclHeaders) return 0;
+  const uint32_t count = bytes[kSclCount];
+  const uint64_t headersEnd = kSclHeaders + static_cast<uint64_t>(count) * record::kArchiveBytes;
+  if (headersEnd > have) return 0;
+  uint64_t sectors = 0;
+  for (uint32_t i = 0; i < count; ++i) sectors += bytes[kSclHeaders + i * record::kArchiveBytes + record::kSectors];
+  return headersEnd + sectors * kSectorBytes + kSclChecksumBytes;
 }
 
 bool IsTrd(const uint8_t* bytes, uint64_t size) {

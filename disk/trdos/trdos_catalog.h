@@ -37,6 +37,13 @@ bool IsScl(const uint8_t* bytes, uint64_t size);
 // information and no listed record starting past the sectors of a track.
 bool IsTrd(const uint8_t* bytes, uint64_t size);
 
+// The file size an SCL's headers give it: signature, count, headers, their sectors and
+// the checksum. 0 when `have`, the bytes at hand from the file's start, ends before the
+// headers do.
+uint64_t SclSizeFromHeaders(const uint8_t* bytes, uint64_t have);
+// The bytes from the start of an SCL that hold its signature, count and every header.
+constexpr uint32_t kSclMostHeaderBytes = kSclHeaders + kSclMaxEntries * record::kArchiveBytes;
+
 // Reads the catalog of an image recognised as `kind`. An SCL whose size disagrees with
 // its headers is bad data (12); a TRD always has a catalog.
 Status ReadCatalog(TrdosKind kind, const uint8_t* bytes, uint64_t size, TrdosCatalog* catalog);

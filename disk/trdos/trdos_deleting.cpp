@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "common/base/alloc.h"
-#include "disk/trdos/trdos_names.h"
 #include "disk/trdos/trdos_promise.h"
 #include "disk/trdos/trdos_stamps.h"
 #include "disk/trdos/trdos_writable.h"
@@ -12,16 +11,17 @@ namespace ox::disk::trdos {
 
 namespace {
 
-// Marks the entries the list names; returns how many.
-Status Choose(const TrdosCatalog& catalog, const TrdosNames& names, const char* deleteList, bool* chosen,
+// Marks the entries the list names (by catalog index); returns how many.
+Status Choose(const TrdosCatalog& catalog, const TrdosListing& listing, const char* deleteList, bool* chosen,
               uint32_t* count) {
   for (const char* name = deleteList; name && *name; name += strlen(name) + 1) {
     const bool everything = strcmp(name, "*.*") == 0;
     bool found = false;
-    for (uint32_t i = 0; i < catalog.count; ++i) {
-      if (catalog.entries[i].deleted || !(everything || strcmp(names.names[i].text, name) == 0)) continue;
+    for (uint32_t i = 0; i < listing.count; ++i) {
+      const TrdosListed& listed = listing.entries[i];
+      if (!everything && strcmp(listed.name, name) != 0) continue;
       found = true;
-      chosen[i] = true;
+      chosen[listed.entry - catalog.entries] = true;
     }
     if (!found && !everything) return ShownMessage("File or directory not found");
   }
@@ -87,15 +87,15 @@ void EraseFromArchive(WritableImage& image, const TrdosCatalog& catalog, const b
 
 Status DeleteTrdosFiles(WritableImage& image, TrdosKind kind, const char* deleteList, const NamingMode& naming) {
   HeapBlock<TrdosCatalog> catalog(static_cast<TrdosCatalog*>(Allocate(sizeof(TrdosCatalog))));
-  HeapBlock<TrdosNames> names(static_cast<TrdosNames*>(Allocate(sizeof(TrdosNames))));
-  if (!catalog || !names) return OutOfMemory();
+  OwnedListing listing;
+  if (!catalog || !listing.Make()) return OutOfMemory();
   OX_TRY(ReadWritableCatalog(kind, image.bytes(), image.size(), catalog.get()));
-  OX_TRY(ListedTrdosNames(*catalog, naming, names.get()));
-  TrdosListing before;
+  OX_TRY(ListTrdos(*catalog, naming, listing.get()));
+  TrdosKeys before;
   OX_TRY(before.List(kind, image.bytes(), image.size(), naming));
   bool chosen[kSclMaxEntries] = {};
   uint32_t count;
-  OX_TRY(Choose(*catalog, *names, deleteList, chosen, &count));
+  OX_TRY(Choose(*catalog, *listing.get(), deleteList, chosen, &count));
   if (kind == TrdosKind::kTrd) EraseOnDisk(image.bytes(), *catalog, chosen);
   else EraseFromArchive(image, *catalog, chosen);
   return CheckTrdosWrite(before, kind, image.bytes(), image.size(), naming, ListingChange{true, count, 0});

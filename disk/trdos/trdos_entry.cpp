@@ -14,19 +14,17 @@ constexpr uint8_t kFirstCharacterArray = 0xC0;
 
 uint32_t SectorsFor(uint32_t bytes) { return (bytes + kSectorBytes - 1) / kSectorBytes; }
 
-// Where the entry's sectors end in the image file, or 0 when they lie past it or past
-// the disk's geometry.
-uint64_t ReadableEnd(const TrdosCatalog& catalog, const CatalogEntry& entry) {
+// Whether the entry's sectors lie inside the image file and inside the disk's geometry.
+bool Readable(const TrdosCatalog& catalog, const CatalogEntry& entry) {
   const uint64_t end = entry.dataAt + static_cast<uint64_t>(entry.sectors) * kSectorBytes;
-  if (end > catalog.size) return 0;
-  if (catalog.kind == TrdosKind::kTrd && entry.firstSector + entry.sectors > catalog.geometry) return 0;
-  return end;
+  if (end > catalog.size) return false;
+  return catalog.kind != TrdosKind::kTrd || entry.firstSector + entry.sectors <= catalog.geometry;
 }
 
 // The trailer's word, read from the entry's own sectors; false when it has none there.
 bool TrailerWord(const TrdosCatalog& catalog, const CatalogEntry& entry, uint16_t* word) {
   const uint32_t n = SpectrumLength(entry.record);
-  if (n + kTrailerBytes > entry.sectors * kSectorBytes || !ReadableEnd(catalog, entry)) return false;
+  if (n + kTrailerBytes > entry.sectors * kSectorBytes || !Readable(catalog, entry)) return false;
   const uint8_t* t = catalog.bytes + entry.dataAt + n;
   if (t[0] != kTrailerMark0 || t[1] != kTrailerMark1) return false;
   *word = ReadU16(t + 2);
@@ -52,9 +50,9 @@ EntryExtent ExtentOf(const TrdosCatalog& catalog, const CatalogEntry& entry) {
   const uint32_t least = SectorsFor(n);
   const uint32_t most = trailed ? SectorsFor(n + kTrailerBytes) : least;
   const uint32_t whole = entry.sectors * kSectorBytes;
-  EntryExtent extent{whole, ReadableEnd(catalog, entry) == 0};
+  EntryExtent extent{whole, !Readable(catalog, entry)};
   if (entry.sectors >= least && entry.sectors <= most) extent.bytes = n;
-  else if (entry.sectors < least && fixedLetter) extent.broken = true;
+  else if (entry.sectors < least && fixedLetter) extent = EntryExtent{n, true};  // listed with the length it claims
   return extent;
 }
 

@@ -22,6 +22,7 @@ bool HasTrailer(const TrdosCatalog& catalog, const CatalogEntry& entry);
 
 // The first N bytes when its sector count is what N needs (with or without the trailer),
 // all its sectors when it has more, and when a letter other than B, C and D has fewer.
+// A B, C or D entry with fewer is broken and lists its N bytes.
 EntryExtent ExtentOf(const TrdosCatalog& catalog, const CatalogEntry& entry);
 
 // The tape header its name carries: a program, an array, code, or code that keeps the

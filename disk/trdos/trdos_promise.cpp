@@ -4,7 +4,8 @@
 
 #include "common/base/bytes.h"
 #include "disk/trdos/trdos_entry.h"
-#include "disk/trdos/trdos_names.h"
+#include "disk/trdos/trdos_listing.h"
+#include "disk/trdos/trdos_writable.h"
 
 namespace ox::disk::trdos {
 
@@ -22,25 +23,24 @@ uint64_t Digest(const uint8_t* bytes, uint64_t count) {
 
 }  // namespace
 
-Status TrdosListing::List(TrdosKind kind, const uint8_t* bytes, uint64_t size, const NamingMode& naming) {
+Status TrdosKeys::List(TrdosKind kind, const uint8_t* bytes, uint64_t size, const NamingMode& naming) {
   HeapBlock<TrdosCatalog> catalog(static_cast<TrdosCatalog*>(Allocate(sizeof(TrdosCatalog))));
-  HeapBlock<TrdosNames> names(static_cast<TrdosNames*>(Allocate(sizeof(TrdosNames))));
-  if (!catalog || !names) return OutOfMemory();
+  OwnedListing listing;
+  if (!catalog || !listing.Make()) return OutOfMemory();
   OX_TRY(ReadCatalog(kind, bytes, size, catalog.get()));
-  OX_TRY(ListedTrdosNames(*catalog, naming, names.get()));
-  keys_.reset(static_cast<ListingKey*>(AllocateZeroed(sizeof(ListingKey) * (catalog->count + 1))));
+  OX_TRY(ListTrdos(*catalog, naming, listing.get()));
+  keys_.reset(static_cast<ListingKey*>(AllocateZeroed(sizeof(ListingKey) * (listing->count + 1))));
   if (!keys_) return OutOfMemory();
-  count_ = 0;
+  count_ = listing->count;
   const uint32_t recordBytes = kind == TrdosKind::kTrd ? record::kDiskBytes : record::kArchiveBytes;
-  for (uint32_t i = 0; i < catalog->count; ++i) {
-    const CatalogEntry& e = catalog->entries[i];
-    if (e.deleted) continue;
-    const EntryExtent extent = ExtentOf(*catalog, e);
-    ListingKey& key = keys_.get()[count_++];
-    key.place = kind == TrdosKind::kTrd ? i : 0;
-    key.size = extent.bytes;
+  for (uint32_t i = 0; i < listing->count; ++i) {
+    const TrdosListed& listed = listing->entries[i];
+    const CatalogEntry& e = *listed.entry;
+    ListingKey& key = keys_.get()[i];
+    key.place = kind == TrdosKind::kTrd ? static_cast<uint64_t>(&e - catalog->entries) : 0;
+    key.size = listed.extent.bytes;
     memcpy(key.record, e.record, recordBytes);
-    key.record[kBrokenAt] = extent.broken ? 1 : 0;
+    key.record[kBrokenAt] = listed.extent.broken ? 1 : 0;
     const uint64_t end = e.dataAt + static_cast<uint64_t>(e.sectors) * kSectorBytes;
     const uint64_t held = e.dataAt >= size ? 0 : (end < size ? end : size) - e.dataAt;
     const uint64_t digest = Digest(bytes + (held ? e.dataAt : 0), held);
@@ -50,9 +50,9 @@ Status TrdosListing::List(TrdosKind kind, const uint8_t* bytes, uint64_t size, c
   return Success();
 }
 
-Status CheckTrdosWrite(TrdosListing& before, TrdosKind kind, const uint8_t* bytes, uint64_t size,
+Status CheckTrdosWrite(TrdosKeys& before, TrdosKind kind, const uint8_t* bytes, uint64_t size,
                        const NamingMode& naming, const ListingChange& change) {
-  TrdosListing after;
+  TrdosKeys after;
   OX_TRY(after.List(kind, bytes, size, naming));
   return CheckListingPromise(before.keys(), before.count(), after.keys(), after.count(), change);
 }

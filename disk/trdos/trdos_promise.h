@@ -13,7 +13,7 @@
 
 namespace ox::disk::trdos {
 
-class TrdosListing {
+class TrdosKeys {
  public:
   // The keys of an image's listed files. On a disk a file keeps its catalog position,
   // which is part of its key; in an archive files move up when others go.
@@ -28,7 +28,7 @@ class TrdosListing {
 
 // Lists the new image as the reading side does (names included) and checks its files
 // against `before` with CheckListingPromise.
-Status CheckTrdosWrite(TrdosListing& before, TrdosKind kind, const uint8_t* bytes, uint64_t size,
+Status CheckTrdosWrite(TrdosKeys& before, TrdosKind kind, const uint8_t* bytes, uint64_t size,
                        const NamingMode& naming, const ListingChange& change);
 
 }  // namespace ox::disk::trdos

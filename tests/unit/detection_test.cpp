@@ -58,7 +58,8 @@ TEST(Detection, RealSamplesAreKnownByTheirContent) {
     fs::copy_file(entry.path(), renamed);
     SCOPED_TRACE(entry.path().string());
     const int disk = Detect(Disk(), renamed), tape = Detect(Tape(), renamed);
-    if (folder == "mbd") {
+    // Disk images of every format the disk plugin reads; a single TR-DOS file is none.
+    if (folder == "mbd" || folder == "trd" || folder == "scl") {
       EXPECT_EQ(disk, 1);
       ++disks;
     } else {
@@ -68,14 +69,14 @@ TEST(Detection, RealSamplesAreKnownByTheirContent) {
       EXPECT_EQ(tape, 1);
       ++tapes;
     }
-    if (folder == "mbd") {
+    if (folder == "mbd" || folder == "trd" || folder == "scl") {
       EXPECT_EQ(tape, 0);
     }
     EXPECT_EQ(tape == 1, OpensWithEntries(Tape(), renamed, folder == "tzx"));
     if (folder == "tzx") tzx += tape;
   }
   EXPECT_GE(tzx, 30);
-  EXPECT_GT(disks, 0);
+  EXPECT_GE(disks, 31);
   EXPECT_GT(tapes, 0);
 }
 

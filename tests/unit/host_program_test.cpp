@@ -93,9 +93,8 @@ TEST(HostProgram, DetectNamesThePluginThatKnowsTheFile) {
 // `new` makes empty TR-DOS images through the disk plugin, no dialog asked.
 TEST(HostProgram, NewMakesEmptyTrdosImages) {
   oxtest::TempDir dir;
-  const std::string vorkel = std::string("Vorkel") + OX_PLUGIN_SUFFIX;
   for (const char* name : {"new.trd", "new.scl"}) {
-    oxtest::ProcessResult made = Host({"--plugin", vorkel, "new", Quoted(dir / name)}, dir.path());
+    oxtest::ProcessResult made = Host({"new", Quoted(dir / name)}, dir.path());
     EXPECT_EQ(made.exitCode, 0) << made.output;
   }
   EXPECT_EQ(oxtest::ReadWholeFile(dir / "new.trd"), oxtest::TrdBuilder().bytes());

@@ -5,19 +5,15 @@
 
 #include <filesystem>
 
-#include "common/naming/naming.h"
-#include "disk/trdos/trdos_entry.h"
-#include "disk/trdos/trdos_names.h"
-#include "disk_write.h"
 #include "host_calls.h"
 #include "image_builder.h"
 #include "plugins.h"
 #include "skip_or_fail.h"
+#include "tape_builder.h"
 #include "temp_dir.h"
 #include "trdos_builder.h"
 #include "trdos_write.h"
 
-using namespace ox::disk::trdos;
 using oxtest::Exports;
 using Bytes = std::vector<uint8_t>;
 
@@ -27,24 +23,20 @@ namespace {
 
 struct Listed {
   std::string name;
+  uint32_t size;
   Bytes bytes;
   bool operator==(const Listed&) const = default;
 };
-void PrintTo(const Listed& l, std::ostream* os) { *os << l.name << " (" << l.bytes.size() << " bytes)"; }
+void PrintTo(const Listed& l, std::ostream* os) { *os << l.name << " (" << l.size << " bytes)"; }
 
-// The files a TRD lists that read, with what they extract to.
-std::vector<Listed> Files(const Bytes& image) {
-  auto catalog = std::make_unique<TrdosCatalog>();
-  auto names = std::make_unique<TrdosNames>();
-  EXPECT_TRUE(ReadCatalog(TrdosKind::kTrd, image.data(), image.size(), catalog.get()).ok());
-  EXPECT_TRUE(ListedTrdosNames(*catalog, ox::DefaultNamingMode(), names.get()).ok());
+// The files the plugin lists in an image that extract (into `folder`), with their bytes.
+std::vector<Listed> Extracted(const std::string& image, const std::string& folder) {
+  const oxtest::HostListing listing = oxtest::ListVia(oxtest::BuiltPlugin("Vorkel"), Exports::kWide, image, folder);
+  EXPECT_EQ(listing.openResult, 0);
   std::vector<Listed> files;
-  for (uint32_t i = 0; i < catalog->count; ++i) {
-    const CatalogEntry& e = catalog->entries[i];
-    const EntryExtent extent = ExtentOf(*catalog, e);
-    if (e.deleted || extent.broken) continue;
-    const auto* from = image.data() + e.dataAt;
-    files.push_back({names->names[i].text, Bytes(from, from + extent.bytes)});
+  for (size_t i = 0; i < listing.entries.size(); ++i) {
+    const oxtest::HostEntry& e = listing.entries[i];
+    if (listing.processed[i] == 0) files.push_back({e.name, e.size, oxtest::ReadFileAt(folder + oxtest::kSep + e.name)});
   }
   return files;
 }
@@ -64,12 +56,11 @@ TEST(TrdosRoundTrip, EverySampleFileComesBackFromPcFilesAsItWas) {
   for (const auto& entry : fs::directory_iterator(fs::path(samples) / "trd")) {
     SCOPED_TRACE(entry.path().filename().string());
     oxtest::TempDir dir;
-    const std::vector<Listed> files = Files(oxtest::ReadWholeFile(entry.path().string()));
     fs::create_directories(dir / "pc");
-    for (const Listed& f : files) oxtest::MakeFile(dir / "pc" + "/" + f.name, f.bytes);
+    const std::vector<Listed> files = Extracted(entry.path().string(), dir / "pc");
     const std::string copy = dir / "copy.trd";
     ASSERT_EQ(oxtest::PackVia(vorkel, Exports::kWide, copy, nullptr, dir / "pc", NamesOf(files), 0), 0);
-    EXPECT_EQ(Files(oxtest::ReadWholeFile(copy)), files);
+    EXPECT_EQ(Extracted(copy, dir / "again"), files);
   }
 }
 
@@ -90,9 +81,9 @@ TEST(TrdosRoundTrip, AFileCopiedThroughATapeGetsItsRecordAgain) {
   const Bytes original = b.Truncated();
 
   oxtest::TempDir dir;
-  const std::vector<Listed> files = Files(original);
+  oxtest::WriteWholeFile(dir / "original.trd", original);
+  const std::vector<Listed> files = Extracted(dir / "original.trd", dir / "pc");
   ASSERT_EQ(files.size(), 5u);
-  for (const Listed& f : files) oxtest::MakeFile(dir / "pc" + "/" + f.name, f.bytes);
   const std::string tape = dir / "copy.tap", disk = dir / "back.trd";
   ASSERT_EQ(oxtest::PackVia(nalmet, Exports::kWide, tape, nullptr, dir / "pc", NamesOf(files), 0), 0);
   const oxtest::HostListing listed = oxtest::ListVia(nalmet, Exports::kWide, tape, dir / "out");
