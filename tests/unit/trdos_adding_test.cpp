@@ -45,6 +45,13 @@ class TrdosAdding : public testing::Test {
     oxtest::WriteWholeFile(image_, bytes);
   }
   Bytes Read() const { return oxtest::ReadWholeFile(image_); }
+  // No image and no sources; the plugin entered the source folder, which Windows cannot
+  // remove while it is current.
+  void Fresh() {
+    fs::current_path(dir_.path());
+    fs::remove(image_);
+    fs::remove_all(src_);
+  }
 
   oxtest::TempDir dir_;
   oxtest::ScopedCurrentDir cwd_;
@@ -93,8 +100,7 @@ TEST_F(TrdosAdding, EachNameBecomesItsRecordAndSectors) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove(image_);
-    fs::remove_all(src_);
+    Fresh();
     Source(c.name, c.file);
     ASSERT_EQ(Add({c.name}), kDone);
     const Bytes image = Read();
@@ -197,8 +203,7 @@ TEST_F(TrdosAdding, HobetaSamplesGoInWithTheirHeaders) {
     const std::string name = entry.path().filename().string();
     SCOPED_TRACE(name);
     const Bytes file = oxtest::ReadWholeFile(entry.path().string());
-    fs::remove(image_);
-    fs::remove_all(src_);
+    Fresh();
     Source(name, file);
     ASSERT_EQ(Add({name}), kDone);
     const Bytes image = Read();
