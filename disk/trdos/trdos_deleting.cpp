@@ -56,9 +56,9 @@ void EraseOnDisk(uint8_t* bytes, const TrdosCatalog& catalog, const bool* chosen
   bytes[info::kFileCount] = static_cast<uint8_t>(count);
   bytes[info::kDeletedCount] = static_cast<uint8_t>(deleted);
   // The space of removed records goes back, but never below a sector a record left
-  // holds: the disk information of a disk written out of order must not lead the next
-  // file over another.
-  if (removed) SetFirstFree(bytes, firstFree > used ? firstFree : used, catalog.geometry);
+  // holds: the disk information (stale, or of a disk written out of order) must not lead
+  // the next file over another.
+  SetFirstFree(bytes, removed && firstFree > used ? firstFree : used, catalog.geometry);
 }
 
 void EraseFromArchive(WritableImage& image, const TrdosCatalog& catalog, const bool* chosen) {

@@ -15,7 +15,8 @@ namespace ox::disk::trdos {
 // as the files before less the chosen ones; the caller writes them. A name given twice
 // counts once. On a disk, as TR-DOS erases: from the last chosen record to the first, a
 // record that is then the catalog's last is removed and its space given back, any other
-// is marked deleted and keeps its sectors; no file moves. In an archive the chosen
+// is marked deleted and keeps its sectors; no file moves; the disk information is set
+// from the catalog. In an archive the chosen
 // headers and their data go. Refused with a shown message: a name not listed (an image
 // has no folders), an archive whose checksum is wrong.
 Status DeleteTrdosFiles(WritableImage& image, TrdosKind kind, const char* deleteList, const NamingMode& naming);

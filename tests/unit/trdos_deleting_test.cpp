@@ -102,16 +102,24 @@ TEST_F(TrdosDeleting, ADiskErasesAsTrdosDoes) {
 }
 
 // The disk information is set from the catalog: a stale first free sector inside a file
-// does not survive a delete; one that is not last, removed out of order, gives back no
+// does not survive a delete, and the last record, removed out of order, gives back no
 // sector another record holds.
 TEST_F(TrdosDeleting, TheDiskInformationComesFromTheCatalog) {
+  Disk stale;
+  stale.bytes[0x8E1] = 1;  // inside B
+  stale.bytes[0x8E4] = 9;
+  ASSERT_EQ(Delete(stale.bytes, {Listed(stale.files[0])}), kDone);
+  Bytes expected = stale.bytes;
+  expected[0] = 1;
+  Info(expected, 4, 1, 26);
+  EXPECT_EQ(Read(), expected);
+
   TrdBuilder b;
   b.AddAt(oxtest::TrdosCode("high", 0, 256), 40);
   b.AddAt(oxtest::TrdosCode("low", 0, 256), 16);
-  b.Poke(0x8E4, 9);
-  Bytes before = b.bytes();
+  const Bytes before = b.bytes();
   ASSERT_EQ(Delete(before, {HeaderName(3, "low", 256, 0, 32768)}), kDone);
-  Bytes expected = before;
+  expected = before;
   expected[16] = 0;
   Info(expected, 1, 0, 41);
   EXPECT_EQ(Read(), expected);
