@@ -5,7 +5,12 @@
 
 namespace oxfuzz {
 
-const char* ImageName(uint8_t) { return "image.mbd"; }
+// Bits 5 and 6 name the image as a TR-DOS one, so that an empty file becomes a disk or an
+// archive (an image's own content decides what it is).
+const char* ImageName(uint8_t settings) {
+  if (settings & 0x40) return "image.scl";
+  return settings & 0x20 ? "image.trd" : "image.mbd";
+}
 
 void ApplySettings(uint8_t settings) {
   ox::DiskSettings& live = ox::disk::Module().settings;

@@ -12,7 +12,8 @@ namespace oxfuzz {
 oxhost::Plugin LinkedPlugin();
 
 // The file name an image of this plugin has under these settings ("image.mbd", or
-// "image.tap" and "image.tzx" by bit 5, which decides the format of a new tape).
+// "image.trd" and "image.scl" by bits 5 and 6; "image.tap", or "image.tzx" by bit 5),
+// which decides the format of a new image.
 const char* ImageName(uint8_t settings);
 
 // Replaces the live settings, as "Save && Apply" in the options dialog does.

@@ -143,13 +143,73 @@ std::vector<Bytes> Disks() {
   return disks;
 }
 
+// TR-DOS disks, short ones to keep the runs quick: files of each letter, a deleted one,
+// duplicates; then a full catalog, stale disk information and catalog bytes, a file past
+// the image's end, a disk longer than its geometry.
+std::vector<Bytes> TrdDisks() {
+  std::vector<Bytes> disks;
+  disks.push_back({});
+  disks.push_back(TrdBuilder().Truncated());
+  TrdosFile gone = TrdosCode("gone", 0, 600);
+  gone.deleted = true;
+  TrdosFile hash = TrdosCode("data", 7, 300);
+  hash.letter = '#';
+  {
+    TrdBuilder b;
+    b.Add(TrdosBasic("boot", Pattern(40), 10));
+    b.Add(gone);
+    b.Add(TrdosCode("screen", 16384, 6912));
+    b.Add(hash);
+    b.Add(TrdosCode("screen", 16384, 20));
+    disks.push_back(b.Truncated());
+  }
+  {
+    TrdBuilder b(0x19);
+    for (int i = 0; i < 128; ++i) b.Add(TrdosCode("f" + std::to_string(i), 0, 1));
+    disks.push_back(b.Truncated());
+  }
+  {
+    TrdBuilder b;
+    b.Add(TrdosCode("one", 0, 700));
+    b.Add(TrdosCode("two", 0, 300));
+    b.Poke(0x8E1, 1);
+    b.Poke(0x8E4, 1);
+    b.Poke(2 * 16, 'X');
+    disks.push_back(b.Truncated());
+  }
+  {
+    TrdBuilder b;
+    b.Add(TrdosCode("cut", 0, 3000));
+    disks.push_back(b.Truncated(18 * 256));
+    Bytes longer = TrdBuilder(0x19).bytes();
+    longer.resize(longer.size() + 256);
+    disks.push_back(longer);
+  }
+  return disks;
+}
+
+// SCL archives: empty, a few files with a deleted one, a big-endian and a wrong checksum,
+// one cut short.
+std::vector<Bytes> SclArchives() {
+  TrdosFile gone = TrdosCode("gone", 0, 300);
+  gone.deleted = true;
+  std::vector<TrdosFile> files = {TrdosBasic("boot", Pattern(40), 1), gone, TrdosCode("code", 32768, 700)};
+  std::vector<Bytes> archives = {{}, BuildScl({}), BuildScl(files), BuildScl(files, SclSum::kBigEndian),
+                                 BuildScl(files, SclSum::kWrong)};
+  Bytes cut = BuildScl(files);
+  cut.resize(cut.size() - 100);
+  archives.push_back(cut);
+  return archives;
+}
+
 // Names a host would pass: Spectrum files named with their headers, plain PC names,
-// names in folders, escaped bytes.
+// names in folders, escaped bytes, a TR-DOS letter, Hobeta files.
 const char* const kNames[][2] = {
     {"prog.0  000D 000A 000D 0000 FF 00", "scr.3  1B00 4000 8000 0000 FF 00"},
     {"notes.txt", "sub/inner.bin"},
     {"same", "same.3"},
     {"#E9t#E9.3  0004 8000 8000 0000 FF 00", "con"},
+    {"data.3  0004 0007 FC23 0000 FF 01", "boot.$B"},
 };
 
 // TR-DOS images to read: TRDs cut after their last used sector, so that runs stay quick,
@@ -228,6 +288,7 @@ void Write(const fs::path& out, const std::string& kind, const std::vector<Bytes
       write.names[1] = kNames[n][1];
       write.contents[0] = Pattern(13, static_cast<uint8_t>(n));
       write.contents[1] = Pattern(n == 0 ? 6912 : 3, static_cast<uint8_t>(n + 1));
+      if (n == 4) write.contents[1] = BuildHobeta(TrdosBasic("boot", Pattern(30), 1));
       write.image = image;
       Save(out / (kind + "_write"), write.Encode());
     }
@@ -246,6 +307,8 @@ int main(int argc, char** argv) {
   Write(out, "tape", ArchivalTapes(), 0x20);
   Write(out, "disk", Disks());
   for (const Bytes& image : TrdosImagesToRead()) WriteReads(out, "disk", image);
+  Write(out, "disk", TrdDisks(), 0x20);
+  Write(out, "disk", SclArchives(), 0x40);
   printf("%d seeds in %s\n", written, argv[1]);
   return 0;
 }

@@ -164,4 +164,5 @@ awk -v memory="$memory" '
 "$root/scripts/bench_write.sh" || status=1
 "$root/scripts/bench_tape_append.sh" || status=1
 "$root/scripts/bench_tape_delete.sh" || status=1
+"$root/scripts/bench_trd_write.sh" || status=1
 exit "${status:-0}"

@@ -9,50 +9,13 @@
 #include "disk/write/file_entry.h"
 #include "disk/tree/owned_tree.h"
 #include "disk/write/path_component.h"
+#include "disk/write/source_file.h"
 #include "disk/write/target_directory.h"
 #include "platform/file.h"
-#include "platform/time.h"
 
 namespace ox::disk {
 
 namespace {
-
-// A source file held open and mapped read-only while its entry is made.
-class SourceFile {
- public:
-  SourceFile() = default;
-  SourceFile(const SourceFile&) = delete;
-  SourceFile& operator=(const SourceFile&) = delete;
-  ~SourceFile() {
-    if (view_) plat::UnmapView(mapping_, view_);
-    if (mapping_ != plat::kNoHandle) plat::CloseMapping(mapping_);
-    if (file_ != plat::kNoHandle) plat::CloseFile(file_);
-  }
-
-  Status Open(const char* name) {
-    uint64_t writeTime;
-    if (!plat::OpenFile(name, plat::kAccessRead, plat::kShareRead, plat::Disposition::kOpenExisting,
-                        plat::kHintSequential, &file_) ||
-        !plat::GetFileSize(file_, &size_) || !plat::GetFileLastWriteTime(file_, &writeTime) ||
-        !plat::UtcToLocalFileTime(writeTime, &localTime_))
-      return HostCode(kHostEOpen);
-    // A body length has 32 bits, and no image holds a file of 4 GiB.
-    if (size_ > 0xFFFFFFFFULL) return NoSpace();
-    if (size_ > 0 && (!plat::CreateMapping(file_, false, &mapping_) || !plat::MapView(mapping_, false, &view_)))
-      return HostCode(kHostEOpen);
-    return Success();
-  }
-  const uint8_t* data() const { return view_; }
-  uint32_t size() const { return static_cast<uint32_t>(size_); }
-  uint64_t localTime() const { return localTime_; }
-
- private:
-  plat::Handle file_ = plat::kNoHandle;
-  plat::Handle mapping_ = plat::kNoHandle;
-  uint8_t* view_ = nullptr;
-  uint64_t size_ = 0;
-  uint64_t localTime_ = 0;
-};
 
 class AddPass {
  public:

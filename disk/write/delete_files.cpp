@@ -4,6 +4,7 @@
 
 #include "common/base/alloc.h"
 #include "common/naming/naming.h"
+#include "disk/trdos/trdos_deleting.h"
 #include "disk/write/delete_entry.h"
 #include "disk/tree/directory_tree.h"
 #include "disk/tree/entry_listing.h"
@@ -11,6 +12,7 @@
 #include "disk/write/listing_check.h"
 #include "disk/tree/owned_tree.h"
 #include "disk/write/path_component.h"
+#include "disk/write/trdos_choice.h"
 
 namespace ox::disk {
 
@@ -61,6 +63,11 @@ Status DeleteFromImage(WritableImage& image, HeapBlock<DiskVolume>& volume, Owne
   OX_TRY(image.CheckFileSize());
   OX_TRY(image.AllocateBuffer(static_cast<uint32_t>(image.fileSize())));
   OX_TRY(image.ReadAll());
+  trdos::TrdosKind trdosKind;
+  if (TrdosImageToWrite(image, packedFile, false, &trdosKind)) {
+    OX_TRY(trdos::DeleteTrdosFiles(image, trdosKind, deleteList, settings.Naming));
+    return image.WriteAll();
+  }
   volume.reset(static_cast<DiskVolume*>(AllocateZeroed(sizeof(DiskVolume))));
   if (!volume) return OutOfMemory();
   OX_TRY(OpenVolume(volume.get(), image.bytes(), image.size(), true));

@@ -30,6 +30,19 @@ Status WritableImage::AllocateBuffer(uint32_t size) {
   return bytes_ ? Success() : OutOfMemory();
 }
 
+Status WritableImage::Resize(uint32_t size) {
+  if (size <= size_) {  // the block stays as it is
+    size_ = size;
+    return Success();
+  }
+  auto* grown = static_cast<uint8_t*>(Reallocate(bytes_, size ? size : 1));
+  if (!grown) return OutOfMemory();
+  memset(grown + size_, 0, size - size_);
+  bytes_ = grown;
+  size_ = size;
+  return Success();
+}
+
 Status WritableImage::ReadAll() {
   uint32_t done = 0;
   if (!plat::ReadFile(file_.image(), bytes_, size_, &done) || done != size_) return HostCode(kHostERead);

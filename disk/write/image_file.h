@@ -26,6 +26,9 @@ class WritableImage {
   Status CheckFileSize() const;
   // The buffer the image is built or read into; out of memory when it cannot be had.
   Status AllocateBuffer(uint32_t size);
+  // Makes the buffer `size` bytes long, keeping its bytes; those added are zeros. Only
+  // growing allocates, so a shorter size always succeeds.
+  Status Resize(uint32_t size);
   // Reads the whole file into the buffer (18 when it cannot), and keeps a copy of it.
   Status ReadAll();
   // Puts the buffer in place of the image, flushed (19 when it cannot). Where the folder

@@ -5,10 +5,12 @@
 #include "common/base/alloc.h"
 #include "common/host/host_api.h"
 #include "common/text/text_forms.h"
+#include "disk/trdos/trdos_adding.h"
 #include "disk/write/add_files.h"
 #include "disk/write/image_file.h"
 #include "disk/write/listing_check.h"
 #include "disk/write/new_image.h"
+#include "disk/write/trdos_choice.h"
 #include "platform/file.h"
 
 namespace ox::disk {
@@ -32,20 +34,27 @@ Status PackIntoImage(PackCall& call, const char* packedFile, const char* subPath
   OX_TRY(imageName.Take(baseFile, baseFileLength));
   const char* baseName = imageName.text();
   const size_t baseLength = imageName.length();
+  const bool isNew = call.image.fileSize() == 0;
+  if (!isNew) {
+    OX_TRY(call.image.AllocateBuffer(static_cast<uint32_t>(call.image.fileSize())));
+    OX_TRY(call.image.ReadAll());
+  }
+  trdos::TrdosKind trdosKind;
+  if (TrdosImageToWrite(call.image, packedFile, true, &trdosKind)) {
+    OX_TRY(trdos::AddTrdosFiles(call.image, trdosKind, isNew, subPath, srcPath, addList, module.settings.Naming));
+    call.packedAddList = true;
+    return call.image.WriteAll();
+  }
   uint8_t bootSector[kSectorSize] = {};
   memcpy(bootSector, kBootTemplate, boot::kTemplateLength);
-  const bool isNew = call.image.fileSize() == 0;
   NewImageChoice choice;
-  uint32_t size = static_cast<uint32_t>(call.image.fileSize());
   if (isNew) {
     Status chosen = ChooseNewImage(module, bootSector, &choice);
     call.deleteImageFile = choice.cancelled;
     OX_TRY(chosen);
-    size = choice.format->imageSectors * kSectorSize;
+    OX_TRY(call.image.AllocateBuffer(choice.format->imageSectors * kSectorSize));
+    BuildNewImage(call.image.bytes(), *choice.format, bootSector);
   }
-  OX_TRY(call.image.AllocateBuffer(size));
-  if (isNew) BuildNewImage(call.image.bytes(), *choice.format, bootSector);
-  else OX_TRY(call.image.ReadAll());
   call.volume.reset(static_cast<DiskVolume*>(AllocateZeroed(sizeof(DiskVolume))));
   if (!call.volume) return OutOfMemory();
   OX_TRY(OpenVolume(call.volume.get(), call.image.bytes(), call.image.size(), !isNew));

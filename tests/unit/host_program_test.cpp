@@ -108,3 +108,14 @@ TEST(HostProgram, TakesTheDiskPluginForTrDosImages) {
     EXPECT_NE(listed.output.find("code.3  0003 8000 8000 0000 FF 01"), std::string::npos) << listed.output;
   }
 }
+
+// `new` makes empty TR-DOS images through the disk plugin, no dialog asked.
+TEST(HostProgram, NewMakesEmptyTrdosImages) {
+  oxtest::TempDir dir;
+  for (const char* name : {"new.trd", "new.scl"}) {
+    oxtest::ProcessResult made = Host({"new", Quoted(dir / name)}, dir.path());
+    EXPECT_EQ(made.exitCode, 0) << made.output;
+  }
+  EXPECT_EQ(oxtest::ReadWholeFile(dir / "new.trd"), oxtest::TrdBuilder().bytes());
+  EXPECT_EQ(oxtest::ReadWholeFile(dir / "new.scl"), oxtest::BuildScl({}));
+}

@@ -16,6 +16,7 @@
 #include "platform/profile.h"
 #include "tape_support.h"
 #include "temp_dir.h"
+#include "trdos_builder.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -200,6 +201,19 @@ TEST_F(ToolRun, CreatesADiskImageThroughTheNewImageDialog) {
   EXPECT_EQ(run.output, "");
   ASSERT_TRUE(fs::exists(disk));
   EXPECT_EQ(fs::file_size(disk), 1804u * 1024);  // format row 0
+}
+
+// A disk image named .trd or .scl (any case) is made without a dialog: an empty
+// two-sided 80-track disk, an archive of no files.
+TEST_F(ToolRun, CreatesTrdosImagesWithoutADialog) {
+  const std::string disk = work / "new.trd", archive = work / "NEW.SCL";
+  for (const std::string& image : {disk, archive}) {
+    ToolResult run = Start({"-newmbd", Quoted(image)});
+    EXPECT_EQ(run.exitCode, 0) << image;
+    EXPECT_EQ(run.output, "") << image;
+  }
+  EXPECT_EQ(oxtest::ReadWholeFile(disk), oxtest::TrdBuilder().bytes());
+  EXPECT_EQ(oxtest::ReadWholeFile(archive), oxtest::BuildScl({}));
 }
 
 TEST_F(ToolRun, NeverTouchesAnExistingFile) {
