@@ -92,7 +92,7 @@ Status DeleteTrdosFiles(WritableImage& image, TrdosKind kind, const char* delete
   OX_TRY(ReadWritableCatalog(kind, image.bytes(), image.size(), catalog.get()));
   OX_TRY(ListTrdos(*catalog, naming, listing.get()));
   TrdosKeys before;
-  OX_TRY(before.List(kind, image.bytes(), image.size(), naming));
+  OX_TRY(before.Collect(kind, *catalog, *listing.get(), image.bytes(), image.size()));
   bool chosen[kSclMaxEntries] = {};
   uint32_t count;
   OX_TRY(Choose(*catalog, *listing.get(), deleteList, chosen, &count));

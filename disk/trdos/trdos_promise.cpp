@@ -29,15 +29,20 @@ Status TrdosKeys::List(TrdosKind kind, const uint8_t* bytes, uint64_t size, cons
   if (!catalog || !listing.Make()) return OutOfMemory();
   OX_TRY(ReadCatalog(kind, bytes, size, catalog.get()));
   OX_TRY(ListTrdos(*catalog, naming, listing.get()));
-  keys_.reset(static_cast<ListingKey*>(AllocateZeroed(sizeof(ListingKey) * (listing->count + 1))));
+  return Collect(kind, *catalog, *listing.get(), bytes, size);
+}
+
+Status TrdosKeys::Collect(TrdosKind kind, const TrdosCatalog& catalog, const TrdosListing& listing,
+                          const uint8_t* bytes, uint64_t size) {
+  keys_.reset(static_cast<ListingKey*>(AllocateZeroed(sizeof(ListingKey) * (listing.count + 1))));
   if (!keys_) return OutOfMemory();
-  count_ = listing->count;
+  count_ = listing.count;
   const uint32_t recordBytes = kind == TrdosKind::kTrd ? record::kDiskBytes : record::kArchiveBytes;
-  for (uint32_t i = 0; i < listing->count; ++i) {
-    const TrdosListed& listed = listing->entries[i];
+  for (uint32_t i = 0; i < listing.count; ++i) {
+    const TrdosListed& listed = listing.entries[i];
     const CatalogEntry& e = *listed.entry;
     ListingKey& key = keys_.get()[i];
-    key.place = kind == TrdosKind::kTrd ? static_cast<uint64_t>(&e - catalog->entries) : 0;
+    key.place = kind == TrdosKind::kTrd ? static_cast<uint64_t>(&e - catalog.entries) : 0;
     key.size = listed.extent.bytes;
     memcpy(key.record, e.record, recordBytes);
     key.record[kBrokenAt] = listed.extent.broken ? 1 : 0;

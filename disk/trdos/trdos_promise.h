@@ -10,6 +10,7 @@
 #include "common/settings/settings.h"
 #include "common/writing/listing_promise.h"
 #include "disk/trdos/trdos_catalog.h"
+#include "disk/trdos/trdos_listing.h"
 
 namespace ox::disk::trdos {
 
@@ -18,6 +19,9 @@ class TrdosKeys {
   // The keys of an image's listed files. On a disk a file keeps its catalog position,
   // which is part of its key; in an archive files move up when others go.
   Status List(TrdosKind kind, const uint8_t* bytes, uint64_t size, const NamingMode& naming);
+  // The same from a catalog of those bytes and its listing, where the caller has them.
+  Status Collect(TrdosKind kind, const TrdosCatalog& catalog, const TrdosListing& listing, const uint8_t* bytes,
+                 uint64_t size);
   ListingKey* keys() const { return keys_.get(); }
   uint32_t count() const { return count_; }
 
