@@ -64,6 +64,7 @@ class GrowableArray {
   bool full() const { return count_ == capacity_; }
   bool allocated() const { return items_ != nullptr; }
   T* data() { return items_; }
+  const T* data() const { return items_; }
   T& operator[](uint32_t i) { return items_[i]; }
   const T& operator[](uint32_t i) const { return items_[i]; }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/base/alloc.h"
+#include "common/base/growable_array.h"
 #include "common/text/text_forms.h"
 #include "disk/trdos/trdos_new_image.h"
 #include "disk/trdos/trdos_promise.h"
@@ -25,19 +26,17 @@ class Additions {
   uint32_t count() const { return count_; }
   uint32_t sectors() const { return sectors_; }
   const uint8_t* record(uint32_t i) const { return records_[i]; }
-  const uint8_t* data() const { return data_.get(); }
+  const uint8_t* data() const { return data_.data(); }
 
   Status Take(const TrdosRecord& r) {
-    const uint64_t need = static_cast<uint64_t>(sectors_ + r.sectors) * kSectorBytes;
-    if (need > capacity_) {
-      const uint64_t grown = need > capacity_ * 2 ? need : capacity_ * 2;
-      auto* p = static_cast<uint8_t*>(Reallocate(data_.get(), static_cast<size_t>(grown)));
-      if (!p) return OutOfMemory();
-      (void)data_.release();
-      data_.reset(p);
-      capacity_ = grown;
+    const uint32_t bytes = r.sectors * kSectorBytes;
+    if (data_.capacity() - data_.count() < bytes) {
+      const uint64_t need = static_cast<uint64_t>(data_.count()) + bytes;
+      const uint64_t doubled = 2ULL * data_.capacity();
+      // Every file added is at most 255 sectors, and the files at most 255: far below 4 GiB.
+      OX_TRY(data_.Resize(static_cast<uint32_t>(need > doubled ? need : doubled)));
     }
-    StoreSectors(r, data_.get() + static_cast<uint64_t>(sectors_) * kSectorBytes);
+    StoreSectors(r, data_.PushRun(bytes));
     memcpy(records_[count_++], r.record, record::kArchiveBytes);
     sectors_ += r.sectors;
     return Success();
@@ -47,8 +46,7 @@ class Additions {
   uint8_t records_[kSclMaxEntries][record::kArchiveBytes];
   uint32_t count_ = 0;
   uint32_t sectors_ = 0;
-  HeapBlock<uint8_t> data_;
-  uint64_t capacity_ = 0;
+  GrowableArray<uint8_t> data_;
 };
 
 // What the image can still take.
