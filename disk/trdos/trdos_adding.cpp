@@ -52,6 +52,7 @@ class Additions {
 // What the image can still take.
 struct Room {
   bool disk;
+  uint32_t listed;  // records already in the catalog
   uint32_t entries;
   uint32_t sectors;
 };
@@ -70,6 +71,10 @@ Status TakeFile(const char* name, const NamingMode& naming, const Room& room, Ad
   TrdosRecord r;
   OX_TRY(MapPcFile(component.text(), component.length(), source.data(), source.size(), naming, &r));
   if (r.sectors > room.sectors - additions->sectors()) return ShownMessage("Not enough free space on the disk");
+  // A disk's first record is its first bytes, where the archive signature is looked for.
+  if (room.disk && room.listed + additions->count() == 0 &&
+      memcmp(r.record, kSclSignature, kSclSignatureBytes) == 0)
+    return ShownMessage("A disk's first file cannot be named SINCLAIR: the disk would read as an SCL archive");
   return additions->Take(r);
 }
 
@@ -151,6 +156,7 @@ Status AddTrdosFiles(WritableImage& image, TrdosKind kind, bool isNew, const cha
   Additions additions;
   Room room;
   room.disk = disk;
+  room.listed = catalog->count;
   room.entries = (disk ? kCatalogEntries : kSclMaxEntries) - catalog->count;
   room.sectors = !disk ? UINT32_MAX : catalog->usedSectors < catalog->geometry ? catalog->geometry - catalog->usedSectors : 0;
   if (srcPath && !plat::ChangeDir(srcPath)) return ShownMessage("Invalid target path");

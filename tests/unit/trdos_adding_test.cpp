@@ -251,7 +251,9 @@ TEST_F(TrdosAdding, RefusalsLeaveTheImageAsItWas) {
   Source("#01hidden", {1});
   const std::string kFull = "The disk catalog is full (128 files)", kRoom = "Not enough free space on the disk",
                     kLarge = "A TR-DOS file can hold at most 255 sectors (65,280 bytes)",
-                    kFolders = "TR-DOS disks have no folders";
+                    kFolders = "TR-DOS disks have no folders",
+                    kSignature = "A disk's first file cannot be named SINCLAIR: the disk would read as an SCL archive";
+  Source("SINCLAIR", {1});
   struct Case {
     const char* what;
     Bytes image;
@@ -276,6 +278,8 @@ TEST_F(TrdosAdding, RefusalsLeaveTheImageAsItWas) {
        "The image ends inside a file's sectors: it is damaged and is not changed"},
       {"a name that would end the catalog", TrdBuilder().bytes(), "disk.trd", {"#01hidden"}, nullptr,
        "A TR-DOS file name cannot start with the byte 0x00 or 0x01"},
+      {"the archive signature as a disk's first name", TrdBuilder().bytes(), "disk.trd", {"SINCLAIR", "two.bin"},
+       nullptr, kSignature},
       {"an archive with a wrong checksum", oxtest::BuildScl({scl}, oxtest::SclSum::kWrong), "disk.scl",
        {"two.bin"}, nullptr, "The archive's checksum is wrong: a damaged archive is not changed"},
       {"a 256th archive entry", oxtest::BuildScl(many), "disk.scl", {"two.bin"}, nullptr,
@@ -290,6 +294,24 @@ TEST_F(TrdosAdding, RefusalsLeaveTheImageAsItWas) {
     EXPECT_EQ(Read(), c.image);
     EXPECT_TRUE(fs::exists(src_ + "/two.bin"));
   }
+  // A new disk is refused the same name first; after another file it is only a name, and
+  // an archive always starts with the signature.
+  image_ = dir_ / "new.trd";
+  EXPECT_EQ(Add({"SINCLAIR"}), (Outcome{1, kSignature + "\n"}));
+  EXPECT_TRUE(!fs::exists(image_) || Read().empty());
+  TrdBuilder after;
+  for (const char* name : {"one.bin", "SINCLAIR"}) {
+    TrdosFile f = oxtest::TrdosCode(name, 0, 1);
+    f.data = {1};
+    after.Add(f);
+  }
+  for (const char* name : {"new.trd", "new.scl"}) {
+    SCOPED_TRACE(name);
+    image_ = dir_ / name;
+    oxtest::WriteWholeFile(image_, {});
+    ASSERT_EQ(Add({"one.bin", "SINCLAIR"}), kDone);
+  }
+  EXPECT_EQ(oxtest::ReadWholeFile(dir_ / "new.trd"), after.bytes());
 }
 
 // The largest file fits, and a disk fills to its last sector.
