@@ -11,37 +11,39 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/bench"
 bench="$build/bench/listing_bench"
 results=$(mktemp)
+times=$(mktemp)
 images=$(mktemp -d)
-trap 'rm -rf "$results" "$images"' EXIT
+trap 'rm -rf "$results" "$times" "$images"' EXIT
 
-# Appends "name milliseconds" to the results: the median of five runs, so that a moment
-# when the system is busy elsewhere does not decide a gate.
-run() {
-  local line
-  line=$("$bench" --benchmark_filter="^$1\$" --benchmark_min_time=0.2 --benchmark_repetitions=5 \
-    --benchmark_report_aggregates_only=true --benchmark_format=csv "${@:2}" 2>/dev/null |
-    grep "^\"$1_median\"")
-  echo "$1 $(echo "$line" | awk -F, '{ u = $5; gsub(/"/, "", u); printf "%.3f", $4 / (u == "ms" ? 1 : u == "us" ? 1000 : u == "ns" ? 1000000 : 0.001) }')" >>"$results"
-}
-
+# Every case runs once per round, each time in a process of its own, and counts with the
+# least of its rounds: on a shared machine other work only ever adds time, and a busy
+# spell falls on different cases in different rounds instead of on every run of one case.
+rounds=5
+cases=()
 for n in 10000 100000 1000000; do
-  run "TapeFloor/$n" "$@"
-  for same in 0 1; do
-    run "TapeList/$n/$same" "$@"
-    run "TapeTest/$n/$same" "$@"
-    run "TzxList/$n/$same" "$@"
-    run "TzxTest/$n/$same" "$@"
-  done
+  cases+=("TapeFloor/$n")
+  for same in 0 1; do cases+=("TapeList/$n/$same" "TapeTest/$n/$same" "TzxList/$n/$same" "TzxTest/$n/$same"); done
 done
 for n in 1000 10000 60000; do
-  for same in 0 1; do run "DiskList/$n/$same" "$@"; done
+  for same in 0 1; do cases+=("DiskList/$n/$same"); done
 done
 # TR-DOS listings against MB-02 listings of as many files.
-for c in "TrdList 128" "SclList 255"; do
-  read -r name n <<<"$c"
-  run "$name/$n/0" "$@"
-  run "DiskList/$n/0" "$@"
+cases+=("TrdList/128/0" "DiskList/128/0" "SclList/255/0" "DiskList/255/0")
+
+# Appends "name milliseconds" to the times: one measurement of the case, after a warm-up
+# that takes the fresh process's first faults and allocations out of it.
+run() {
+  local line
+  line=$("$bench" --benchmark_filter="^$1\$" --benchmark_min_warmup_time=0.1 --benchmark_min_time=0.2 \
+    --benchmark_format=csv "${@:2}" 2>/dev/null |
+    grep "^\"$1\"")
+  echo "$1 $(echo "$line" | awk -F, '{ u = $5; gsub(/"/, "", u); printf "%.3f", $4 / (u == "ms" ? 1 : u == "us" ? 1000 : u == "ns" ? 1000000 : 0.001) }')" >>"$times"
+}
+for ((round = 1; round <= rounds; round++)); do
+  for c in "${cases[@]}"; do run "$c" "$@"; done
 done
+awk '{ if (!($1 in least) || $2 + 0 < least[$1]) least[$1] = $2 + 0 } END { for (c in least) print c, least[c] }' \
+  "$times" >"$results"
 
 # Peak resident memory of the host listing an image, minus its peak listing a 10-entry
 # image of the same kind, minus what of the image is mapped: the memory per listed entry.
